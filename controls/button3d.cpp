@@ -1,0 +1,227 @@
+#include "button3d.h"
+
+#include "design_font.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+namespace zykgen {
+
+Button3D::Button3D(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setFont(designFont(Face::MsSansSerif, 8.25));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractButton::clicked, this, &Button3D::pressed3D);
+}
+
+void Button3D::setPicture(Picture picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void Button3D::setPictureAbove(bool above)
+{
+    m_pictureAbove = above;
+    update();
+}
+
+QSize Button3D::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(text()) + 48, metrics.height() + 14);
+}
+
+void Button3D::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect frame = rect();
+    const bool down = isDown();
+    const bool hover = underMouse() && isEnabled();
+
+    // gradient face
+    const QColor face = palette().color(QPalette::Button);
+    QLinearGradient gradient(frame.topLeft(), frame.bottomLeft());
+    gradient.setColorAt(0.0, hover ? QColor(255, 255, 255) : face.lighter(130));
+    gradient.setColorAt(1.0, down ? face.darker(115) : face.darker(108));
+    painter.fillRect(frame, gradient);
+
+    // raised (or, while pressed, sunken) double bevel
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor light = QColor(255, 255, 255);
+    const QColor shade = face.darker(150);
+    const QColor dark = QColor(64, 64, 64);
+    const QColor topLeft = down ? dark : light;
+    const QColor bottomRight = down ? light : dark;
+    const QRect outer = frame.adjusted(0, 0, -1, -1);
+    painter.setPen(topLeft);
+    painter.drawLine(outer.topLeft(), outer.topRight());
+    painter.drawLine(outer.topLeft(), outer.bottomLeft());
+    painter.setPen(bottomRight);
+    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
+    painter.drawLine(outer.topRight(), outer.bottomRight());
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    painter.setPen(down ? shade : face.lighter(115));
+    painter.drawLine(inner.topLeft(), inner.topRight());
+    painter.drawLine(inner.topLeft(), inner.bottomLeft());
+    painter.setPen(down ? face.lighter(115) : shade);
+    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
+    painter.drawLine(inner.topRight(), inner.bottomRight());
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // picture and caption share the space inside the bevel
+    QRect content = frame.adjusted(4, 3, -4, -3);
+    if (down)
+        content.translate(1, 1);
+    QRect textRect = content;
+    if (m_picture != Picture::None) {
+        if (m_pictureAbove) {
+            const int side = qBound(12, content.height() / 2 - 2, 24);
+            const QRect pictureRect(content.center().x() - side / 2, content.top() + 1, side, side);
+            paintButtonPicture(painter, pictureRect, m_picture);
+            textRect.setTop(pictureRect.bottom() + 2);
+        } else {
+            const int side = qBound(10, content.height() - 4, 24);
+            const QRect pictureRect(content.left() + 2, content.center().y() - side / 2 + 1, side, side);
+            paintButtonPicture(painter, pictureRect, m_picture);
+            textRect.setLeft(pictureRect.right() + 4);
+            // keep the caption centred on the whole button where it fits
+            const int textWidth = fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
+            if (textWidth + 2 * (pictureRect.width() + 6) <= content.width())
+                textRect = content;
+        }
+    }
+
+    // embossed caption: a light copy below-right, then the text itself
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+    painter.setFont(font());
+    if (isEnabled()) {
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawText(textRect.translated(1, 1), flags, text());
+    }
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                   QPalette::ButtonText));
+    painter.drawText(textRect, flags, text());
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = frame.adjusted(3, 3, -3, -3);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+void paintButtonPicture(QPainter &painter, const QRectF &rect, Button3D::Picture picture)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.topLeft());
+    painter.scale(rect.width() / 24.0, rect.height() / 24.0);
+    const QPen outline(QColor(40, 40, 40), 1.2);
+
+    switch (picture) {
+    case Button3D::Picture::None:
+        break;
+    case Button3D::Picture::Leave: {
+        // an open door with an arrow leaving it
+        painter.setPen(outline);
+        painter.setBrush(QColor(176, 122, 68));
+        painter.drawRect(QRectF(3, 2, 11, 20));
+        painter.setBrush(QColor(230, 200, 120));
+        painter.drawEllipse(QPointF(11.5, 12), 1.2, 1.2);
+        QPainterPath arrow;
+        arrow.moveTo(13, 10);
+        arrow.lineTo(18, 10);
+        arrow.lineTo(18, 6.5);
+        arrow.lineTo(23, 12);
+        arrow.lineTo(18, 17.5);
+        arrow.lineTo(18, 14);
+        arrow.lineTo(13, 14);
+        arrow.closeSubpath();
+        painter.setBrush(QColor(200, 30, 30));
+        painter.drawPath(arrow);
+        break;
+    }
+    case Button3D::Picture::Generate: {
+        // a key with a spark: a new secret
+        painter.setPen(outline);
+        painter.setBrush(QColor(230, 185, 50));
+        painter.drawEllipse(QRectF(2, 8, 9, 9));
+        painter.drawRect(QRectF(10, 11, 11, 3));
+        painter.drawRect(QRectF(16, 14, 2, 3.5));
+        painter.drawRect(QRectF(19, 14, 2, 2.5));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(4.5, 10.5, 4, 4));
+        painter.setPen(QPen(QColor(220, 40, 40), 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(18, 2), QPointF(18, 8));
+        painter.drawLine(QPointF(15, 5), QPointF(21, 5));
+        painter.drawLine(QPointF(16, 3), QPointF(20, 7));
+        painter.drawLine(QPointF(20, 3), QPointF(16, 7));
+        break;
+    }
+    case Button3D::Picture::Fold: {
+        // an "i" in a blue disc
+        painter.setPen(outline);
+        painter.setBrush(QColor(40, 100, 210));
+        painter.drawEllipse(QRectF(2, 2, 20, 20));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPointF(12, 7), 1.8, 1.8);
+        painter.drawRoundedRect(QRectF(10.4, 10, 3.2, 9), 1, 1);
+        break;
+    }
+    case Button3D::Picture::Copy: {
+        // two sheets, one over the other
+        painter.setPen(outline);
+        painter.setBrush(QColor(235, 235, 235));
+        painter.drawRect(QRectF(3, 2, 12, 15));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(9, 7, 12, 15));
+        painter.setPen(QPen(QColor(90, 90, 200), 1));
+        for (int y = 11; y <= 19; y += 3)
+            painter.drawLine(QPointF(11, y), QPointF(19, y));
+        break;
+    }
+    case Button3D::Picture::Print: {
+        // a printer with a sheet coming out
+        painter.setPen(outline);
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(6, 2, 12, 8));
+        painter.setBrush(QColor(150, 150, 160));
+        painter.drawRoundedRect(QRectF(2, 9, 20, 9), 2, 2);
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(6, 15, 12, 7));
+        painter.setPen(QPen(QColor(60, 60, 60), 0.8));
+        painter.drawLine(QPointF(8, 18), QPointF(16, 18));
+        painter.drawLine(QPointF(8, 20), QPointF(14, 20));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(40, 180, 60));
+        painter.drawEllipse(QPointF(19, 12), 1.2, 1.2);
+        break;
+    }
+    case Button3D::Picture::Panel: {
+        // a green arrow pointing at the command
+        QPainterPath arrow;
+        arrow.moveTo(4, 8);
+        arrow.lineTo(12, 8);
+        arrow.lineTo(12, 3);
+        arrow.lineTo(21, 12);
+        arrow.lineTo(12, 21);
+        arrow.lineTo(12, 16);
+        arrow.lineTo(4, 16);
+        arrow.closeSubpath();
+        painter.setPen(outline);
+        painter.setBrush(QColor(50, 160, 70));
+        painter.drawPath(arrow);
+        break;
+    }
+    }
+    painter.restore();
+}
+
+} // namespace zykgen

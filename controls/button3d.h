@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace zykgen {
+
+// A push button drawn raised with a vertical gradient, an embossed caption
+// and a small picture that tells its role. The caption may carry an "&"
+// access key; pressing the key, Space, or clicking emits pressed3D().
+class Button3D : public QAbstractButton {
+    Q_OBJECT
+public:
+    // What the picture shows. Buttons with like roles share one.
+    enum class Picture {
+        None = 0,
+        Leave = 1,      // leave a window / end the program
+        Generate = 8,
+        Fold = 13,
+        Copy = 18,
+        Print = 19,
+        Panel = 30,     // a command of the information panel
+    };
+
+    explicit Button3D(QWidget *parent = nullptr);
+
+    void setPicture(Picture picture);
+    Picture picture() const { return m_picture; }
+
+    // Large buttons put the picture above a wrapped caption; small ones
+    // put it to the left.
+    void setPictureAbove(bool above);
+
+    QSize sizeHint() const override;
+
+signals:
+    // The one event callers handle: a completed press, by mouse or key.
+    void pressed3D();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Picture m_picture = Picture::None;
+    bool m_pictureAbove = false;
+};
+
+// Paints a role picture into rect; shared with other controls that show one.
+void paintButtonPicture(QPainter &painter, const QRectF &rect, Button3D::Picture picture);
+
+} // namespace zykgen

@@ -1,0 +1,32 @@
+#include "desktop_look.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+
+namespace zykgen {
+
+void applyDesktopLook(QApplication &app)
+{
+    QApplication::setApplicationName(QStringLiteral("zykgen"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QApplication::setDesktopFileName(QStringLiteral("zykgen"));
+
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // Parented to the application, so it lives exactly as long.
+    auto *qtTranslator = new QTranslator(&app);
+    if (qtTranslator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qtTranslator);
+
+#ifndef Q_OS_WIN
+    // Frames with their caption in the border line, sunken fields, raised
+    // buttons: the look the layout was made for. Windows has it natively.
+    if (QStyle *classic = QStyleFactory::create(QStringLiteral("Windows")))
+        QApplication::setStyle(classic);
+#endif
+}
+
+} // namespace zykgen

@@ -1,0 +1,322 @@
+#include "zyk.h"
+
+#include "button3d.h"
+#include "design_font.h"
+#include "label3d.h"
+#include "module1.h"
+#include "password_generator.h"
+#include "program_icon.h"
+#include "random_source.h"
+#include "secret_clipboard.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+
+#include <climits>
+
+namespace zykgen {
+
+const char *const zyk::kHomePage = "https://www.quorvin.example/";
+
+namespace {
+
+constexpr int kMinimumLength = 6;
+
+const QColor kBlue(0x00, 0x00, 0xFF);
+const QColor kRed(0xFF, 0x00, 0x00);
+
+QString promptMissing()
+{
+    return QStringLiteral("Sie haben vergessen die Passwortlänge anzugeben ! Bitte Länge eingeben.");
+}
+
+QString promptTooShort()
+{
+    return QStringLiteral("Die angegebene Länge ist zu kurz! Bitte mehr Stellen für das Passwort wählen. "
+                          "(Mindestens 6 Zeichen)");
+}
+
+QString promptNotANumber()
+{
+    return QStringLiteral("Die angegebene Länge ist keine Zahl! Bitte geben Sie die Anzahl der Stellen "
+                          "als Zahl ein.");
+}
+
+QString promptTooLong()
+{
+    return QStringLiteral("Die angegebene Länge ist zu groß! Bitte höchstens %1 Stellen für das Passwort "
+                          "wählen.")
+        .arg(kMaxPasswordLength);
+}
+
+Label3D *heading(const QString &caption, QWidget *parent)
+{
+    auto *label = new Label3D(caption, parent);
+    label->setFont(designFont(Face::Arial, 24, true, true));
+    label->setTextColor(kBlue);
+    label->setShadowColor(titleBarTextColor());
+    label->setOpaque(true);
+    return label;
+}
+
+Button3D *button(const QString &objectName, const QString &caption, Button3D::Picture picture, QWidget *parent)
+{
+    auto *b = new Button3D(parent);
+    b->setObjectName(objectName);
+    b->setText(caption);
+    b->setPicture(picture);
+    return b;
+}
+
+QString withoutAccessKey(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+} // namespace
+
+zyk::zyk(RandomSource &random, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_random(random)
+{
+    setObjectName(QStringLiteral("zyk"));
+    setWindowTitle(QStringLiteral("ZYK  Veltrano V1.0   -   FREEWARE"));
+    setWindowIcon(programIcon());
+    setFont(designFont(Face::MsSansSerif, 8.25));
+    resize(fromTwips(5775), fromTwips(6180));
+
+    createLeftArea();
+    createPanel();
+    setTabOrder();
+    alphNum->setFocus();
+
+    Form_Load();
+}
+
+void zyk::createLeftArea()
+{
+    Label3D1 = heading(QStringLiteral("ZYK Veltrano"), this);
+    Label3D1->setObjectName(QStringLiteral("Label3D1"));
+    placeTwips(Label3D1, 240, 120, 5295, 735);
+
+    Frame1 = new QGroupBox(QStringLiteral("Wählen Sie hier die Passwortart:"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    placeTwips(Frame1, 134, 720, 5535, 1815);
+    alphNum = new QRadioButton(QStringLiteral("&Buchstaben und Zahlen"), Frame1);
+    alphNum->setObjectName(QStringLiteral("alphNum"));
+    placeTwips(alphNum, 240, 480, 2055, 255);
+    alphNum->setChecked(true);
+    numbersO = new QRadioButton(QStringLiteral("nur &Zahlen"), Frame1);
+    numbersO->setObjectName(QStringLiteral("numbersO"));
+    placeTwips(numbersO, 240, 840, 2055, 255);
+    alphaO = new QRadioButton(QStringLiteral("nur B&uchstaben"), Frame1);
+    alphaO->setObjectName(QStringLiteral("alphaO"));
+    placeTwips(alphaO, 240, 1200, 2055, 255);
+
+    Frame2 = new QGroupBox(QStringLiteral("Anzahl der Zeichen:"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    placeTwips(Frame2, 134, 2640, 5535, 735);
+    Label1 = new QLabel(QStringLiteral("Wie viele Stellen soll Ihr Passwort haben?"), Frame2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    placeTwips(Label1, 120, 360, 3375, 255);
+    pwLen = new QComboBox(Frame2);
+    pwLen->setObjectName(QStringLiteral("pwLen"));
+    pwLen->setEditable(true);
+    pwLen->setInsertPolicy(QComboBox::NoInsert);
+    for (int length = 3; length <= 30; ++length)
+        pwLen->addItem(QString::number(length));
+    pwLen->setCurrentIndex(pwLen->findText(QStringLiteral("6")));
+    placeTwips(pwLen, 3960, 240, 855, 315);
+    pwLen->setAccessibleName(QStringLiteral("Passwortlänge"));
+    Label1->setBuddy(pwLen);
+
+    Frame3 = new QGroupBox(QStringLiteral("Das erstellte Passwort:"), this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    placeTwips(Frame3, 134, 3480, 5535, 1095);
+    genPW = new QLineEdit(Frame3);
+    genPW->setObjectName(QStringLiteral("genPW"));
+    genPW->setMaxLength(INT_MAX);
+    genPW->setAlignment(Qt::AlignCenter);
+    genPW->setFont(designFont(Face::MsSansSerif, 18, true));
+    QPalette red = genPW->palette();
+    red.setColor(QPalette::Text, kRed);
+    genPW->setPalette(red);
+    placeTwips(genPW, 120, 360, 5295, 555);
+    genPW->setAccessibleName(QStringLiteral("Das erstellte Passwort"));
+
+    Button3D1 = button(QStringLiteral("Button3D1"), QStringLiteral("Passwort &generieren"),
+                       Button3D::Picture::Generate, this);
+    placeTwips(Button3D1, 67, 4800, 1560, 840);
+    Button3D2 = button(QStringLiteral("Button3D2"), QStringLiteral("Passwort &kopieren"),
+                       Button3D::Picture::Copy, this);
+    placeTwips(Button3D2, 2107, 4800, 1560, 840);
+    Button3D3 = button(QStringLiteral("Button3D3"), QString(), Button3D::Picture::Fold, this);
+    placeTwips(Button3D3, 4147, 4800, 1560, 840);
+    for (Button3D *large : {Button3D1, Button3D2, Button3D3})
+        large->setPictureAbove(true);
+    Button3D7 = button(QStringLiteral("Button3D7"), QStringLiteral("&Programm beenden"),
+                       Button3D::Picture::Leave, this);
+    placeTwips(Button3D7, 67, 5760, 5640, 390);
+
+    connect(Button3D1, &Button3D::pressed3D, this, &zyk::Button3D1_Click);
+    connect(Button3D2, &Button3D::pressed3D, this, &zyk::Button3D2_Click);
+    connect(Button3D3, &Button3D::pressed3D, this, &zyk::Button3D3_Click);
+    connect(Button3D7, &Button3D::pressed3D, this, &zyk::Button3D7_Click);
+}
+
+void zyk::createPanel()
+{
+    Label3D2 = heading(QStringLiteral("Informationen"), this);
+    Label3D2->setObjectName(QStringLiteral("Label3D2"));
+    placeTwips(Label3D2, 6360, 120, 3375, 735);
+
+    Frame4 = new QGroupBox(QStringLiteral("Informationen"), this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    placeTwips(Frame4, 6000, 720, 3975, 4935);
+    Label2 = new QLabel(QStringLiteral("Wählen Sie hier einen Menüpunkt aus, über den Sie mehr erfahren wollen."),
+                        Frame4);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeTwips(Label2, 120, 360, 3735, 495);
+
+    Button3D4 = button(QStringLiteral("Button3D4"), QStringLiteral("&Copyright"), Button3D::Picture::Panel, Frame4);
+    placeTwips(Button3D4, 480, 1320, 3060, 390);
+    Button3D5 = button(QStringLiteral("Button3D5"), QStringLiteral("&Weitere Programme von uns"),
+                       Button3D::Picture::Panel, Frame4);
+    placeTwips(Button3D5, 480, 1920, 3060, 390);
+    Button3D6 = button(QStringLiteral("Button3D6"), QStringLiteral("&Besuchen Sie unsere Homepage"),
+                       Button3D::Picture::Panel, Frame4);
+    placeTwips(Button3D6, 480, 2520, 3060, 390);
+
+    connect(Button3D6, &Button3D::pressed3D, this, &zyk::Button3D6_Click);
+}
+
+void zyk::setTabOrder()
+{
+    const QList<QWidget *> order{alphNum,   numbersO,  alphaO,    pwLen,     genPW,     Button3D1,
+                                 Button3D2, Button3D3, Button3D4, Button3D5, Button3D6, Button3D7};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    for (QWidget *w : order) {
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && w->accessibleName().isEmpty())
+            w->setAccessibleName(withoutAccessKey(b->text()));
+    }
+}
+
+void zyk::Form_Load()
+{
+    Button3D3->setText(QStringLiteral("&Information öffnen"));
+    Button3D3->setAccessibleName(QStringLiteral("Information öffnen"));
+    // The operating system's source needs no seed; it only has to be there.
+    m_randomReady = m_random.prepare();
+}
+
+int zyk::outerWidthTwips() const
+{
+    return toTwips(width()) + kBorderWidth;
+}
+
+QString zyk::askLength(const QString &message)
+{
+    QInputDialog prompt(this);
+    prompt.setWindowTitle(QStringLiteral("zykgen"));
+    prompt.setLabelText(message);
+    prompt.setTextValue(QString());
+    prompt.setInputMode(QInputDialog::TextInput);
+    // The messages are long; wrap them as a message box would.
+    if (auto *label = prompt.findChild<QLabel *>()) {
+        label->setWordWrap(true);
+        label->setMinimumWidth(fromTwips(5400));
+    }
+    if (prompt.exec() != QDialog::Accepted)
+        return QString();
+    return prompt.textValue();
+}
+
+void zyk::checkLength()
+{
+    const QString text = pwLen->currentText();
+    QString message;
+    if (text.isEmpty()) {
+        message = promptMissing();
+    } else if (const std::optional<double> length = parseLength(text.toStdString()); !length) {
+        message = promptNotANumber();
+    } else if (*length < kMinimumLength) {
+        message = promptTooShort();
+    } else if (!characterCount(*length)) {
+        message = promptTooLong();
+    }
+    // Whatever the prompt gives is taken as it is; there is no second round.
+    if (!message.isEmpty())
+        pwLen->setEditText(askLength(message));
+}
+
+void zyk::Button3D1_Click()
+{
+    genPW->clear();
+    if (!m_randomReady) {
+        QMessageBox::critical(this, QStringLiteral("zykgen"),
+                              QStringLiteral("Die Zufallsquelle des Betriebssystems steht nicht zur Verfügung. "
+                                             "Ohne sie kann zykgen kein sicheres Passwort erzeugen."));
+        return;
+    }
+    checkLength();
+
+    PasswordKind kind = PasswordKind::LettersOnly;
+    if (alphNum->isChecked())
+        kind = PasswordKind::LettersAndDigits;
+    else if (numbersO->isChecked())
+        kind = PasswordKind::DigitsOnly;
+
+    // A text that still is not a usable length makes no password.
+    std::string password = genPW->text().toStdString();
+    if (appendCharacters(m_random, kind, pwLen->currentText().toStdString(), password))
+        genPW->setText(QString::fromStdString(password));
+}
+
+void zyk::Button3D2_Click()
+{
+    copySecretToClipboard(genPW->text() + QStringLiteral("\r\n"));
+}
+
+void zyk::Button3D3_Click()
+{
+    // The width is the only record of the panel's state.
+    if (outerWidthTwips() == kUnfoldedWidth) {
+        resize(fromTwips(kFoldedWidth - kBorderWidth), height());
+        Button3D3->setText(QStringLiteral("&Information öffnen"));
+    } else {
+        resize(fromTwips(kUnfoldedWidth - kBorderWidth), height());
+        Button3D3->setText(QStringLiteral("&Information schließen"));
+    }
+    Button3D3->setAccessibleName(withoutAccessKey(Button3D3->text()));
+}
+
+void zyk::Button3D6_Click()
+{
+    Module1::openDocument(QString::fromLatin1(kHomePage));
+}
+
+void zyk::Button3D7_Click()
+{
+    close();
+}
+
+void zyk::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    // Ends the run even while other top-level windows exist.
+    QCoreApplication::quit();
+}
+
+} // namespace zykgen

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace zykgen {
+
+class Button3D;
+class Label3D;
+class RandomSource;
+
+// The main window: choice of kind and length, the password, four large
+// commands, and the information panel that folds out to the right.
+class zyk : public QWidget {
+    Q_OBJECT
+public:
+    // Outer widths of the window, in twips, folded and unfolded.
+    static constexpr int kFoldedWidth = 5895;
+    static constexpr int kUnfoldedWidth = 10215;
+    // The sizable border adds this much to the client width.
+    static constexpr int kBorderWidth = 120;
+
+    // The maker's home page, opened by the panel's third button.
+    static const char *const kHomePage;
+
+    explicit zyk(RandomSource &random, QWidget *parent = nullptr);
+
+    // Outer width in twips: the client width plus the border.
+    int outerWidthTwips() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void Form_Load();
+    void Button3D1_Click();  // generate
+    void Button3D2_Click();  // copy
+    void Button3D3_Click();  // fold the panel
+    void Button3D6_Click();  // home page
+    void Button3D7_Click();  // exit
+
+private:
+    void createLeftArea();
+    void createPanel();
+    void setTabOrder();
+    void checkLength();
+    QString askLength(const QString &message);
+
+    RandomSource &m_random;
+    bool m_randomReady = false;
+
+    Label3D *Label3D1 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QRadioButton *alphNum = nullptr;
+    QRadioButton *numbersO = nullptr;
+    QRadioButton *alphaO = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QComboBox *pwLen = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QLineEdit *genPW = nullptr;
+    Button3D *Button3D1 = nullptr;
+    Button3D *Button3D2 = nullptr;
+    Button3D *Button3D3 = nullptr;
+    Button3D *Button3D7 = nullptr;
+
+    Label3D *Label3D2 = nullptr;
+    QGroupBox *Frame4 = nullptr;
+    QLabel *Label2 = nullptr;
+    Button3D *Button3D4 = nullptr;
+    Button3D *Button3D5 = nullptr;
+    Button3D *Button3D6 = nullptr;
+};
+
+} // namespace zykgen

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing zykgen needs on Debian 12.
+# Installs only what is missing, so a second run costs a few seconds.
+set -euo pipefail
+
+packages=(
+    # build
+    build-essential cmake pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libsodium-dev
+    # German standard dialogs; metric-compatible Arial / Courier New
+    qt6-translations-l10n fonts-liberation2
+    # tests: a real X server and its tools, a real print queue, PDF text
+    xvfb xauth xdotool xclip imagemagick
+    cups cups-client cups-filters poppler-utils
+    # the desktop's opener; benchmark peers
+    xdg-utils pwgen openssl
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+        || missing+=("$package")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq "${missing[@]}"
