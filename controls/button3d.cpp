@@ -36,6 +36,34 @@ QSize Button3D::sizeHint() const
     return QSize(metrics.horizontalAdvance(text()) + 48, metrics.height() + 14);
 }
 
+QRect Button3D::pictureRect() const
+{
+    const QRect content = rect().adjusted(4, 3, -4, -3);
+    if (m_picture == Picture::None)
+        return QRect();
+    if (m_pictureAbove) {
+        const int side = qBound(12, content.height() / 2 - 6, 22);
+        return QRect(content.center().x() - side / 2, content.top() + 1, side, side);
+    }
+    const int side = qBound(10, content.height() - 4, 24);
+    return QRect(content.left() + 2, content.center().y() - side / 2 + 1, side, side);
+}
+
+QRect Button3D::captionRect() const
+{
+    const QRect content = rect().adjusted(4, 3, -4, -3);
+    if (m_picture == Picture::None)
+        return content;
+    const QRect picture = pictureRect();
+    if (m_pictureAbove)
+        return content.adjusted(0, picture.bottom() + 2 - content.top(), 0, 0);
+    // centred on the whole button where it clears the picture, else beside it
+    const int textWidth = fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
+    if (textWidth + 2 * (picture.width() + 6) <= content.width())
+        return content;
+    return content.adjusted(picture.right() + 4 - content.left(), 0, 0, 0);
+}
+
 void Button3D::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -74,31 +102,13 @@ void Button3D::paintEvent(QPaintEvent *)
     painter.drawLine(inner.topRight(), inner.bottomRight());
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // picture and caption share the space inside the bevel
-    QRect content = frame.adjusted(4, 3, -4, -3);
-    if (down)
-        content.translate(1, 1);
-    QRect textRect = content;
-    if (m_picture != Picture::None) {
-        if (m_pictureAbove) {
-            const int side = qBound(12, content.height() / 2 - 2, 24);
-            const QRect pictureRect(content.center().x() - side / 2, content.top() + 1, side, side);
-            paintButtonPicture(painter, pictureRect, m_picture);
-            textRect.setTop(pictureRect.bottom() + 2);
-        } else {
-            const int side = qBound(10, content.height() - 4, 24);
-            const QRect pictureRect(content.left() + 2, content.center().y() - side / 2 + 1, side, side);
-            paintButtonPicture(painter, pictureRect, m_picture);
-            textRect.setLeft(pictureRect.right() + 4);
-            // keep the caption centred on the whole button where it fits
-            const int textWidth = fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
-            if (textWidth + 2 * (pictureRect.width() + 6) <= content.width())
-                textRect = content;
-        }
-    }
+    const QPoint shift = down ? QPoint(1, 1) : QPoint(0, 0);
+    if (m_picture != Picture::None)
+        paintButtonPicture(painter, pictureRect().translated(shift), m_picture);
+    const QRect textRect = captionRect().translated(shift);
 
     // embossed caption: a light copy below-right, then the text itself
-    const int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+    const int flags = kCaptionFlags;
     painter.setFont(font());
     if (isEnabled()) {
         painter.setPen(QColor(255, 255, 255));

@@ -32,6 +32,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // Where the picture and the caption go when the button is up.
+    QRect pictureRect() const;
+    QRect captionRect() const;
+    static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
 signals:
     // The one event callers handle: a completed press, by mouse or key.
     void pressed3D();

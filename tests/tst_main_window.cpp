@@ -1,0 +1,495 @@
+#include "button3d.h"
+#include "desktop_look.h"
+#include "label3d.h"
+#include "password_generator.h"
+#include "prompt_answerer.h"
+#include "random_source.h"
+#include "scripted_random_source.h"
+#include "twips.h"
+#include "zyk.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+using zykgen::zyk;
+
+namespace {
+
+const QString kMissing = QStringLiteral("Sie haben vergessen die Passwortlänge anzugeben ! Bitte Länge eingeben.");
+const QString kTooShort = QStringLiteral(
+    "Die angegebene Länge ist zu kurz! Bitte mehr Stellen für das Passwort wählen. (Mindestens 6 Zeichen)");
+
+template<typename T>
+T *control(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowAtStart();
+    void geometry_data();
+    void geometry();
+    void captionsFit_data();
+    void captionsFit();
+    void tabOrderAndFocus();
+    void accessKeys_data();
+    void accessKeys();
+    void lengthList();
+
+    void generate_data();
+    void generate();
+    void passwordEmptiedBeforePrompt();
+    void generateTwiceReplaces();
+    void noRandomSourceNoPassword();
+
+    void copy_data();
+    void copy();
+
+    void fold_data();
+    void fold();
+
+    void exitEndsProgram();
+
+private:
+    QComboBox *pwLen() { return control<QComboBox>(m_window.get(), "pwLen"); }
+    QLineEdit *genPW() { return control<QLineEdit>(m_window.get(), "genPW"); }
+    zykgen::Button3D *button(const char *name) { return control<zykgen::Button3D>(m_window.get(), name); }
+
+    zykgen::SystemRandomSource m_random;
+    std::unique_ptr<zyk> m_window;
+};
+
+void TestMainWindow::initTestCase()
+{
+    zykgen::applyDesktopLook(*qApp);
+}
+
+void TestMainWindow::init()
+{
+    m_window = std::make_unique<zyk>(m_random);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+}
+
+void TestMainWindow::windowAtStart()
+{
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("ZYK  Veltrano V1.0   -   FREEWARE"));
+    QCOMPARE(m_window->size(), QSize(385, 412));
+    QCOMPARE(m_window->outerWidthTwips(), 5895);
+    const Qt::WindowFlags flags = m_window->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!m_window->windowIcon().isNull());
+
+    QVERIFY(control<QRadioButton>(m_window.get(), "alphNum")->isChecked());
+    QCOMPARE(pwLen()->currentText(), QStringLiteral("6"));
+    QVERIFY(pwLen()->isEditable());
+    QVERIFY(genPW()->text().isEmpty());
+    QCOMPARE(genPW()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(genPW()->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QCOMPARE(genPW()->font().pointSizeF(), 18.0);
+    QVERIFY(genPW()->font().bold());
+    QCOMPARE(button("Button3D3")->text(), QStringLiteral("&Information öffnen"));
+
+    auto *heading = control<zykgen::Label3D>(m_window.get(), "Label3D1");
+    QCOMPARE(heading->caption(), QStringLiteral("ZYK Veltrano"));
+    QCOMPARE(heading->textColor(), QColor(0, 0, 255));
+    QCOMPARE(heading->font().pointSizeF(), 24.0);
+    QVERIFY(heading->font().bold() && heading->font().italic());
+    // The substitute must really be the metric-compatible face.
+    QCOMPARE(QFontInfo(heading->font()).family(), QStringLiteral("Liberation Sans"));
+}
+
+void TestMainWindow::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QRect>("twips");
+
+    const QString window = QStringLiteral("zyk");
+    auto row = [](const char *name, const QString &container, int l, int t, int w, int h) {
+        QTest::newRow(name) << QString::fromLatin1(name) << container << QRect(l, t, w, h);
+    };
+    row("Label3D1", window, 240, 120, 5295, 735);
+    row("Frame1", window, 134, 720, 5535, 1815);
+    row("alphNum", "Frame1", 240, 480, 2055, 255);
+    row("numbersO", "Frame1", 240, 840, 2055, 255);
+    row("alphaO", "Frame1", 240, 1200, 2055, 255);
+    row("Frame2", window, 134, 2640, 5535, 735);
+    row("Label1", "Frame2", 120, 360, 3375, 255);
+    row("pwLen", "Frame2", 3960, 240, 855, 315);
+    row("Frame3", window, 134, 3480, 5535, 1095);
+    row("genPW", "Frame3", 120, 360, 5295, 555);
+    row("Button3D1", window, 67, 4800, 1560, 840);
+    row("Button3D2", window, 2107, 4800, 1560, 840);
+    row("Button3D3", window, 4147, 4800, 1560, 840);
+    row("Button3D7", window, 67, 5760, 5640, 390);
+    row("Label3D2", window, 6360, 120, 3375, 735);
+    row("Frame4", window, 6000, 720, 3975, 4935);
+    row("Label2", "Frame4", 120, 360, 3735, 495);
+    row("Button3D4", "Frame4", 480, 1320, 3060, 390);
+    row("Button3D5", "Frame4", 480, 1920, 3060, 390);
+    row("Button3D6", "Frame4", 480, 2520, 3060, 390);
+}
+
+void TestMainWindow::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, container);
+    QFETCH(QRect, twips);
+
+    auto *widget = m_window->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget()->objectName(), container);
+    QCOMPARE(widget->geometry(), zykgen::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QVERIFY(widget->isVisibleTo(m_window.get()));
+    QVERIFY(widget->isEnabled());
+}
+
+void TestMainWindow::captionsFit_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"Frame1", "alphNum", "numbersO", "alphaO", "Frame2", "Label1", "Frame3", "Button3D1",
+                             "Button3D2", "Button3D3", "Button3D7", "Label3D1", "Label3D2", "Frame4", "Label2",
+                             "Button3D4", "Button3D5", "Button3D6"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMainWindow::captionsFit()
+{
+    QFETCH(QString, name);
+    auto *widget = m_window->findChild<QWidget *>(name);
+    QVERIFY(widget);
+
+    // Both fold captions must fit the fold button.
+    QStringList captions;
+    int flags = Qt::TextShowMnemonic;
+    QRect room = widget->rect();
+    const QFontMetrics metrics(widget->font());
+    if (auto *box = qobject_cast<QGroupBox *>(widget)) {
+        captions << box->title();
+        room.setWidth(room.width() - 16);
+    } else if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
+        captions << radio->text();
+        room.setWidth(room.width() - 20);  // the indicator and its gap
+    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+        captions << label->text();
+        if (label->wordWrap())
+            flags |= Qt::TextWordWrap;
+    } else if (auto *heading = qobject_cast<zykgen::Label3D *>(widget)) {
+        captions << heading->caption();
+    } else if (auto *b = qobject_cast<zykgen::Button3D *>(widget)) {
+        captions << b->text();
+        if (name == QLatin1String("Button3D3"))
+            captions << QStringLiteral("&Information schließen");
+        room = b->captionRect();
+        flags |= Qt::TextWordWrap;
+    }
+    QVERIFY(!captions.isEmpty());
+    for (const QString &caption : captions) {
+        const QRect needed = metrics.boundingRect(room, flags | Qt::AlignLeft | Qt::AlignTop, caption);
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
+                                .arg(caption)
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+    }
+}
+
+void TestMainWindow::tabOrderAndFocus()
+{
+    QTRY_COMPARE(QApplication::focusWidget(), control<QWidget>(m_window.get(), "alphNum"));
+
+    const QStringList expected{"alphNum",   "numbersO",  "alphaO",    "pwLen",     "genPW",     "Button3D1",
+                               "Button3D2", "Button3D3", "Button3D4", "Button3D5", "Button3D6", "Button3D7"};
+    QStringList chain;
+    QWidget *w = control<QWidget>(m_window.get(), "alphNum");
+    for (int i = 0; i < expected.size(); ++i) {
+        chain << w->objectName();
+        do {
+            w = w->nextInFocusChain();
+        } while (w->focusPolicy() == Qt::NoFocus || w->objectName().isEmpty());
+    }
+    QCOMPARE(chain, expected);
+    // the option group is one stop: Tab leaves it for the length box
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), pwLen());
+    // the panel buttons stay reachable while folded away
+    QVERIFY(button("Button3D4")->focusPolicy() & Qt::TabFocus);
+    // no default (Enter) button: these are no push buttons at all
+    QVERIFY(m_window->findChildren<QPushButton *>().isEmpty());
+}
+
+void TestMainWindow::accessKeys_data()
+{
+    QTest::addColumn<char>("key");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("Z: digits only") << 'Z' << "numbersO";
+    QTest::newRow("U: letters only") << 'U' << "alphaO";
+    QTest::newRow("G: generate") << 'G' << "Button3D1";
+    QTest::newRow("K: copy") << 'K' << "Button3D2";
+    QTest::newRow("I: fold") << 'I' << "Button3D3";
+    QTest::newRow("C: copyright") << 'C' << "Button3D4";
+    QTest::newRow("W: other programs") << 'W' << "Button3D5";
+    QTest::newRow("P: exit") << 'P' << "Button3D7";
+}
+
+void TestMainWindow::accessKeys()
+{
+    QFETCH(char, key);
+    QFETCH(QString, target);
+
+    auto *widget = qobject_cast<QAbstractButton *>(m_window->findChild<QWidget *>(target));
+    QVERIFY(widget);
+    QCOMPARE(QKeySequence::mnemonic(widget->text()), QKeySequence(Qt::ALT | Qt::Key(key)));
+    if (qobject_cast<QRadioButton *>(widget)) {
+        QTest::keyClick(m_window.get(), Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(qobject_cast<QRadioButton *>(widget)->isChecked());
+    }
+}
+
+void TestMainWindow::lengthList()
+{
+    QStringList items;
+    for (int i = 0; i < pwLen()->count(); ++i)
+        items << pwLen()->itemText(i);
+    QStringList expected;
+    for (int length = 3; length <= 30; ++length)
+        expected << QString::number(length);
+    QCOMPARE(items, expected);
+}
+
+void TestMainWindow::generate_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("lengthText");
+    QTest::addColumn<QStringList>("answers");  // a null entry presses Abbrechen
+    QTest::addColumn<QStringList>("prompts");
+    QTest::addColumn<QString>("lengthAfter");
+    QTest::addColumn<QString>("pattern");
+
+    const QString tooLong = QStringLiteral(
+        "Die angegebene Länge ist zu groß! Bitte höchstens 1000 Stellen für das Passwort wählen.");
+    const QString notANumber = QStringLiteral(
+        "Die angegebene Länge ist keine Zahl! Bitte geben Sie die Anzahl der Stellen als Zahl ein.");
+    const QStringList none;
+
+    QTest::newRow("start values: 6 letters and digits")
+        << "alphNum" << "6" << none << none << "6" << "[a-zA-Z0-9]{6}";
+    QTest::newRow("digits only") << "numbersO" << "6" << none << none << "6" << "[0-9]{6}";
+    QTest::newRow("letters only") << "alphaO" << "8" << none << none << "8" << "[a-zA-Z]{8}";
+    QTest::newRow("from the list: 30") << "alphNum" << "30" << none << none << "30" << "[a-zA-Z0-9]{30}";
+    QTest::newRow("decimal comma") << "numbersO" << "6,5" << none << none << "6,5" << "[0-9]{6}";
+    QTest::newRow("too short, 4 entered") << "alphNum" << "3" << QStringList{"4"} << QStringList{kTooShort} << "4"
+                                          << "[a-zA-Z0-9]{4}";
+    QTest::newRow("too short, 2 entered: no second check")
+        << "numbersO" << "5" << QStringList{"2"} << QStringList{kTooShort} << "2" << "[0-9]{2}";
+    QTest::newRow("too short, cancelled") << "alphNum" << "3" << QStringList{QString()} << QStringList{kTooShort}
+                                          << "" << "";
+    QTest::newRow("missing, 12 entered") << "alphNum" << "" << QStringList{"12"} << QStringList{kMissing} << "12"
+                                         << "[a-zA-Z0-9]{12}";
+    QTest::newRow("missing, cancelled") << "alphaO" << "" << QStringList{QString()} << QStringList{kMissing} << ""
+                                        << "";
+    QTest::newRow("not a number, 7 entered")
+        << "alphaO" << "abc" << QStringList{"7"} << QStringList{notANumber} << "7" << "[a-zA-Z]{7}";
+    QTest::newRow("not a number, still not one")
+        << "alphNum" << "abc" << QStringList{"xyz"} << QStringList{notANumber} << "xyz" << "";
+    QTest::newRow("too long, 20 entered") << "numbersO" << "5000" << QStringList{"20"} << QStringList{tooLong}
+                                          << "20" << "[0-9]{20}";
+    QTest::newRow("too long, still too long: never attempted")
+        << "alphNum" << "99999999999" << QStringList{"1e9"} << QStringList{tooLong} << "1e9" << "";
+}
+
+void TestMainWindow::generate()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, lengthText);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, prompts);
+    QFETCH(QString, lengthAfter);
+    QFETCH(QString, pattern);
+
+    QTest::mouseClick(control<QRadioButton>(m_window.get(), kind.toLatin1().constData()), Qt::LeftButton);
+    pwLen()->setEditText(lengthText);
+
+    PromptAnswerer answerer(answers);
+    QTest::mouseClick(button("Button3D1"), Qt::LeftButton);
+
+    QCOMPARE(answerer.seen().size(), prompts.size());
+    for (int i = 0; i < prompts.size(); ++i) {
+        const PromptAnswerer::Seen &seen = answerer.seen().at(i);
+        QCOMPARE(seen.message, prompts.at(i));
+        QCOMPARE(seen.title, QStringLiteral("zykgen"));
+        QCOMPARE(seen.initialText, QString());
+        QCOMPARE(seen.buttons, (QStringList{"OK", "Abbrechen"}));
+    }
+    QCOMPARE(pwLen()->currentText(), lengthAfter);
+    const QRegularExpression expected(QRegularExpression::anchoredPattern(pattern));
+    QVERIFY2(expected.match(genPW()->text()).hasMatch(), qPrintable(genPW()->text()));
+}
+
+void TestMainWindow::passwordEmptiedBeforePrompt()
+{
+    genPW()->setText(QStringLiteral("old"));
+    pwLen()->setEditText(QStringLiteral("3"));
+    QString duringPrompt = QStringLiteral("<prompt never opened>");
+    PromptAnswerer answerer({QStringLiteral("6")});
+    answerer.onOpen([&] { duringPrompt = genPW()->text(); });
+    QTest::mouseClick(button("Button3D1"), Qt::LeftButton);
+    QCOMPARE(duringPrompt, QString());
+    QCOMPARE(genPW()->text().size(), 6);
+}
+
+void TestMainWindow::generateTwiceReplaces()
+{
+    QTest::mouseClick(button("Button3D1"), Qt::LeftButton);
+    const QString first = genPW()->text();
+    QTest::mouseClick(button("Button3D1"), Qt::LeftButton);
+    const QString second = genPW()->text();
+    QCOMPARE(first.size(), 6);
+    QCOMPARE(second.size(), 6);
+    // 62^6 possibilities per try: five tries alike would be a stuck source
+    bool changed = first != second;
+    for (int i = 0; i < 4 && !changed; ++i) {
+        QTest::mouseClick(button("Button3D1"), Qt::LeftButton);
+        changed = genPW()->text() != first;
+    }
+    QVERIFY(changed);
+}
+
+void TestMainWindow::noRandomSourceNoPassword()
+{
+    ScriptedRandomSource broken({}, false);
+    zyk window(broken);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QString shown;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    answer.start();
+    auto *generateButton = window.findChild<zykgen::Button3D *>(QStringLiteral("Button3D1"));
+    auto *password = window.findChild<QLineEdit *>(QStringLiteral("genPW"));
+    password->setText(QStringLiteral("old"));
+    QTest::mouseClick(generateButton, Qt::LeftButton);
+    QVERIFY2(shown.contains(QStringLiteral("Zufallsquelle")), qPrintable(shown));
+    QCOMPARE(password->text(), QString());
+}
+
+void TestMainWindow::copy_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("a password") << "aB3xY9";
+    QTest::newRow("empty box") << "";
+}
+
+void TestMainWindow::copy()
+{
+    QFETCH(QString, password);
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    genPW()->setText(password);
+    QTest::mouseClick(button("Button3D2"), Qt::LeftButton);
+
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->text(), password + QStringLiteral("\r\n"));
+    QCOMPARE(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+    QCOMPARE(genPW()->text(), password);
+}
+
+void TestMainWindow::fold_data()
+{
+    // Each step presses the fold button; a non-zero step first drags the
+    // window to that many pixels wide.
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<int>("widthAfter");
+    QTest::addColumn<QString>("captionAfter");
+
+    QTest::newRow("first press unfolds") << QList<int>{0} << 10215 << "&Information schließen";
+    QTest::newRow("second press folds") << QList<int>{0, 0} << 5895 << "&Information öffnen";
+    QTest::newRow("dragged wider counts as folded") << QList<int>{0, 0, 520} << 10215 << "&Information schließen";
+    QTest::newRow("unfolded, dragged narrower, unfolds again")
+        << QList<int>{0, 600} << 10215 << "&Information schließen";
+    QTest::newRow("dragged to exactly the unfolded width folds")
+        << QList<int>{673} << 5895 << "&Information öffnen";
+}
+
+void TestMainWindow::fold()
+{
+    QFETCH(QList<int>, steps);
+    QFETCH(int, widthAfter);
+    QFETCH(QString, captionAfter);
+
+    const QPoint leftEdge = m_window->pos();
+    const int height = m_window->height();
+    for (int drag : steps) {
+        if (drag)
+            m_window->resize(drag, m_window->height());
+        QTest::mouseClick(button("Button3D3"), Qt::LeftButton);
+    }
+    QCOMPARE(m_window->outerWidthTwips(), widthAfter);
+    QCOMPARE(button("Button3D3")->text(), captionAfter);
+    QCOMPARE(m_window->pos(), leftEdge);
+    QCOMPARE(m_window->height(), height);
+    // unfolded, the whole panel lies inside the window; folded, none of it
+    const QRect panel = control<QWidget>(m_window.get(), "Frame4")->geometry()
+                            .united(control<QWidget>(m_window.get(), "Label3D2")->geometry());
+    if (widthAfter == 10215)
+        QVERIFY(m_window->rect().contains(panel));
+    else
+        QVERIFY(!m_window->rect().intersects(panel));
+}
+
+void TestMainWindow::exitEndsProgram()
+{
+    QTimer::singleShot(0, this, [this] { QTest::mouseClick(button("Button3D7"), Qt::LeftButton); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(10000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!m_window->isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
