@@ -57,10 +57,6 @@ QRect Button3D::captionRect() const
     const QRect picture = pictureRect();
     if (m_pictureAbove)
         return content.adjusted(0, picture.bottom() + 2 - content.top(), 0, 0);
-    // centred on the whole button where it clears the picture, else beside it
-    const int textWidth = fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
-    if (textWidth + 2 * (picture.width() + 6) <= content.width())
-        return content;
     return content.adjusted(picture.right() + 4 - content.left(), 0, 0, 0);
 }
 
