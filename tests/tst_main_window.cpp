@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -58,6 +59,7 @@ private slots:
     void tabOrderAndFocus();
     void accessKeys_data();
     void accessKeys();
+    void sharedAccessKeyMovesFocus();
     void lengthList();
 
     void generate_data();
@@ -280,6 +282,22 @@ void TestMainWindow::accessKeys()
         QTest::keyClick(m_window.get(), Qt::Key(key), Qt::AltModifier);
         QTRY_VERIFY(qobject_cast<QRadioButton *>(widget)->isChecked());
     }
+}
+
+void TestMainWindow::sharedAccessKeyMovesFocus()
+{
+    // B belongs to the first option and to the home-page button: the key
+    // moves between them instead of pressing either.
+    auto *first = control<QRadioButton>(m_window.get(), "alphNum");
+    auto *homePage = button("Button3D6");
+    QTest::mouseClick(control<QRadioButton>(m_window.get(), "numbersO"), Qt::LeftButton);
+    QSignalSpy pressed(homePage, &zykgen::Button3D::pressed3D);
+    QTest::keyClick(m_window.get(), Qt::Key_B, Qt::AltModifier);
+    QWidget *afterFirst = QApplication::focusWidget();
+    QTest::keyClick(m_window.get(), Qt::Key_B, Qt::AltModifier);
+    QWidget *afterSecond = QApplication::focusWidget();
+    QCOMPARE(QSet<QWidget *>({afterFirst, afterSecond}), QSet<QWidget *>({first, homePage}));
+    QCOMPARE(pressed.count(), 0);
 }
 
 void TestMainWindow::lengthList()
