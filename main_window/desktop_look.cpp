@@ -10,9 +10,9 @@ namespace zykgen {
 
 void applyDesktopLook(QApplication &app)
 {
-    QApplication::setApplicationName(QStringLiteral("zykgen"));
+    QApplication::setApplicationName(QStringLiteral("example.quorvin.zykgen"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    QApplication::setDesktopFileName(QStringLiteral("zykgen"));
+    QApplication::setDesktopFileName(QStringLiteral("example.quorvin.zykgen"));
 
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     // Parented to the application, so it lives exactly as long.

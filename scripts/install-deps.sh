@@ -15,6 +15,8 @@ packages=(
     cups cups-client cups-filters poppler-utils
     # the desktop's opener; benchmark peers
     xdg-utils pwgen openssl
+    # install tree and Debian package checks
+    file dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Installs a built tree into a staging folder and builds the Debian package,
+# then checks both as a user's machine would see them.
+# Usage: test_install.sh BUILD_DIR
+set -euo pipefail
+build="$(realpath "$1")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+    local what="$1"; shift
+    if "$@" >"$work/out" 2>&1; then
+        echo "PASS: $what"
+    else
+        echo "FAIL: $what"; sed 's/^/    /' "$work/out"; failures=$((failures + 1))
+    fi
+}
+
+# --- staging install ---------------------------------------------------------
+stage="$work/stage"
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+usr="$stage/usr"
+check "program in its own folder" test -x "$usr/lib/zykgen/zykgen"
+check "bin/zykgen is a relative link to it" \
+    test "$(readlink "$usr/bin/zykgen")" = "../lib/zykgen/zykgen"
+check "the link resolves" test "$(realpath "$usr/bin/zykgen")" = "$(realpath "$usr/lib/zykgen/zykgen")"
+check "menu entry validates" desktop-file-validate "$usr/share/applications/example.quorvin.zykgen.desktop"
+entry="$usr/share/applications/example.quorvin.zykgen.desktop"
+check "menu entry has a German comment" grep -qx 'Comment=Zufällige Passwörter aus Buchstaben und Zahlen erzeugen' "$entry"
+check "menu entry is a utility and a security tool" grep -qx 'Categories=Utility;Security;Qt;' "$entry"
+if command -v appstreamcli >/dev/null; then
+    check "AppStream metadata validates" \
+        appstreamcli validate --no-net "$usr/share/metainfo/example.quorvin.zykgen.metainfo.xml"
+fi
+check "scalable icon" test -s "$usr/share/icons/hicolor/scalable/apps/zykgen.svg"
+check "32x32 icon is 32x32" \
+    bash -c "file '$usr/share/icons/hicolor/32x32/apps/zykgen.png' | grep -q '32 x 32'"
+
+# --- Debian package ----------------------------------------------------------
+cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null
+deb="$(ls "$work"/pkg/zykgen_*.deb)"
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
+for path in /usr/lib/zykgen/zykgen /usr/bin/zykgen \
+            /usr/share/applications/example.quorvin.zykgen.desktop \
+            /usr/share/metainfo/example.quorvin.zykgen.metainfo.xml \
+            /usr/share/icons/hicolor/scalable/apps/zykgen.svg \
+            /usr/share/icons/hicolor/32x32/apps/zykgen.png; do
+    check "package holds $path" grep -qx "$path" "$work/contents"
+done
+depends="$(dpkg-deb -f "$deb" Depends)"
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libsodium23; do
+    check "derived dependency on $library" grep -q "$library (>=" <<<"$depends"
+done
+check "package dependencies are satisfiable here" apt-get install -s -qq "$deb"
+
+# The packaged program starts through its link and stays up.
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+check "packaged program is stripped" bash -c "file '$root/usr/lib/zykgen/zykgen' | grep -q ', stripped'"
+QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/zykgen" >"$work/run.log" 2>&1 && status=0 || status=$?
+check "packaged program runs until stopped (exit $status)" test "$status" -eq 124
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
