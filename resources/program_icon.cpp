@@ -13,7 +13,10 @@ QIcon programIcon()
 {
     initResources();
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
+    // Title bars and task switchers ask for small sizes; larger ones would
+    // only make start-up decode and send pictures nobody sees. Menus take
+    // the installed theme icons instead.
+    for (int size : {16, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/zykgen-%1.png").arg(size), QSize(size, size));
     return icon;
 }
