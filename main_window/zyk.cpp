@@ -1,5 +1,6 @@
 #include "zyk.h"
 
+#include "bestellung1.h"
 #include "button3d.h"
 #include "design_font.h"
 #include "label3d.h"
@@ -198,6 +199,7 @@ void zyk::createPanel()
                        Button3D::Picture::Panel, Frame4);
     placeTwips(Button3D6, 480, 2520, 3060, 390);
 
+    connect(Button3D5, &Button3D::pressed3D, this, &zyk::Button3D5_Click);
     connect(Button3D6, &Button3D::pressed3D, this, &zyk::Button3D6_Click);
 }
 
@@ -300,6 +302,13 @@ void zyk::Button3D3_Click()
         Button3D3->setText(QStringLiteral("&Information schließen"));
     }
     Button3D3->setAccessibleName(withoutAccessKey(Button3D3->text()));
+}
+
+void zyk::Button3D5_Click()
+{
+    // Made afresh each time, so it reads the file afresh; no owner, modal.
+    bestellung1 orderForm;
+    orderForm.exec();
 }
 
 void zyk::Button3D6_Click()

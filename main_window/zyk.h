@@ -41,6 +41,7 @@ private slots:
     void Button3D1_Click();  // generate
     void Button3D2_Click();  // copy
     void Button3D3_Click();  // fold the panel
+    void Button3D5_Click();  // order form
     void Button3D6_Click();  // home page
     void Button3D7_Click();  // exit
 

@@ -13,6 +13,8 @@ packages=(
     # tests: a real X server and its tools, a real print queue, PDF text
     xvfb xauth xdotool xclip imagemagick
     cups cups-client cups-filters poppler-utils
+    # printing: jobs go to CUPS through libcups
+    libcups2-dev
     # the desktop's opener; benchmark peers
     xdg-utils pwgen openssl
     # install tree and Debian package checks

@@ -1,0 +1,102 @@
+#include "bestellung1.h"
+
+#include "button3d.h"
+#include "design_font.h"
+#include "order_printout.h"
+#include "order_text.h"
+#include "twips.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+namespace zykgen {
+
+namespace {
+
+Button3D *largeButton(const QString &objectName, const QString &caption, Button3D::Picture picture,
+                      QWidget *parent)
+{
+    auto *b = new Button3D(parent);
+    b->setObjectName(objectName);
+    b->setText(caption);
+    b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    b->setPicture(picture);
+    b->setPictureAbove(true);
+    return b;
+}
+
+} // namespace
+
+bestellung1::bestellung1(const QString &folder)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_folder(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder)
+{
+    setObjectName(QStringLiteral("bestellung1"));
+    setWindowTitle(QStringLiteral("Weitere Programme von Quorvin"));
+    setWindowModality(Qt::ApplicationModal);
+    setFont(designFont(Face::MsSansSerif, 8.25));
+    resize(fromTwips(9720), fromTwips(7275));
+
+    Text1 = new QPlainTextEdit(QStringLiteral("Bestellformular"), this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("Bestellformular"));
+    Text1->setFont(designFont(Face::CourierNew, 8.25));
+    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the buttons, as in any form.
+    Text1->setTabChangesFocus(true);
+    placeTwips(Text1, 240, 120, 6855, 6975);
+
+    Command1 = largeButton(QStringLiteral("Command1"), QStringLiteral("&Bestellung drucken"),
+                           Button3D::Picture::Print, this);
+    placeTwips(Command1, 7620, 240, 1860, 990);
+    Command2 = largeButton(QStringLiteral("Command2"), QStringLiteral("&Zurück"), Button3D::Picture::Leave, this);
+    placeTwips(Command2, 7620, 1440, 1860, 990);
+
+    QWidget::setTabOrder(Text1, Command1);
+    QWidget::setTabOrder(Command1, Command2);
+    connect(Command1, &Button3D::pressed3D, this, &bestellung1::Command1_Click);
+    connect(Command2, &Button3D::pressed3D, this, &bestellung1::Command2_Click);
+    Text1->setFocus();
+
+    Form_Load();
+}
+
+void bestellung1::Form_Load()
+{
+    Text1->setPlainText(loadOrderText(m_folder).text);
+}
+
+void bestellung1::Command1_Click()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const PrintResult result = printOrder(Text1->toPlainText());
+    QGuiApplication::restoreOverrideCursor();
+    if (!result.ok)
+        QMessageBox::warning(this, QStringLiteral("zykgen"), result.message);
+}
+
+void bestellung1::Command2_Click()
+{
+    accept();
+}
+
+void bestellung1::reject()
+{
+}
+
+void bestellung1::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, kBackgroundSize.height());
+    gradient.setColorAt(0.0, QColor(255, 255, 0));
+    gradient.setColorAt(1.0, QColor(255, 255, 255));
+    painter.fillRect(QRect(QPoint(0, 0), kBackgroundSize), gradient);
+}
+
+} // namespace zykgen

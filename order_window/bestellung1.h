@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+
+namespace zykgen {
+
+class Button3D;
+
+// The order form: the maker's other programs and a form to fill in, read
+// from bestellung.txt each time the window is made, editable and printable.
+// Only "&Zurück" closes it; typed text is not thrown away by a slip of a key.
+class bestellung1 : public QDialog {
+    Q_OBJECT
+public:
+    // folder: where bestellung.txt is read from; empty means the folder of
+    // the running program.
+    explicit bestellung1(const QString &folder = QString());
+
+    // The background picture's size in pixels, drawn unscaled at the top left.
+    static constexpr QSize kBackgroundSize{800, 600};
+
+    // Escape and the window manager's close request land here: ignored.
+    void reject() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private slots:
+    void Form_Load();
+    void Command1_Click();  // print
+    void Command2_Click();  // back
+
+private:
+    QString m_folder;
+    QPlainTextEdit *Text1 = nullptr;
+    Button3D *Command1 = nullptr;
+    Button3D *Command2 = nullptr;
+};
+
+} // namespace zykgen

@@ -1,0 +1,100 @@
+#include "order_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringDecoder>
+
+#include <array>
+
+namespace zykgen {
+
+namespace {
+
+// 0x80..0x9F of Windows-1252; the rest of the page is Latin-1.
+constexpr std::array<char16_t, 32> kHighControls{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString displayFolder(const QString &folder)
+{
+    return QDir::toNativeSeparators(QDir(folder).absolutePath());
+}
+
+QString quotedFileName()
+{
+    return QStringLiteral("„%1“").arg(QLatin1String(kOrderFileName));
+}
+
+// The box and the printout both break lines at "\n" only.
+QString withUnixLineEnds(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+QString decodeWindows1252Table(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = (byte >= 0x80 && byte < 0xA0) ? QChar(kHighControls[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
+QString decodeWindows1252(QByteArrayView bytes)
+{
+    QStringDecoder decoder("windows-1252");
+    if (!decoder.isValid())
+        return decodeWindows1252Table(bytes);
+    return decoder.decode(bytes);
+}
+
+OrderText loadOrderText(const QString &folder, qint64 limit)
+{
+    const QString path = QDir(folder).filePath(QLatin1String(kOrderFileName));
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return {OrderText::Status::Missing,
+                QStringLiteral("Die Datei %1 wurde nicht gefunden.\nGesucht im Ordner: %2")
+                    .arg(quotedFileName(), displayFolder(folder))};
+    }
+
+    const OrderText unreadable{OrderText::Status::Unreadable,
+                               QStringLiteral("Die Datei %1 konnte nicht gelesen werden.\nOrdner: %2")
+                                   .arg(quotedFileName(), displayFolder(folder))};
+    // A folder, pipe or device of that name: reading it could block or never end.
+    if (!info.isFile())
+        return unreadable;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable;
+    // One byte past the limit tells whether there was more.
+    QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError)
+        return unreadable;
+
+    OrderText result;
+    if (bytes.size() > limit) {
+        bytes.truncate(limit);
+        result.status = OrderText::Status::Truncated;
+    }
+    result.text = withUnixLineEnds(decodeWindows1252(bytes));
+    if (result.status == OrderText::Status::Truncated) {
+        result.text += QStringLiteral("\n\n[Hinweis: Die Datei %1 ist zu lang. Gezeigt werden nur ihre ersten "
+                                      "%2 Zeichen.]")
+                           .arg(quotedFileName(), QLocale(QLocale::German).toString(limit));
+    }
+    return result;
+}
+
+} // namespace zykgen

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace zykgen {
+
+// The order form's file: 8-bit Windows-1252 text with CR LF line ends,
+// kept beside the program and never written.
+inline constexpr char kOrderFileName[] = "bestellung.txt";
+
+// More than this is not read: the box stays usable and the load quick.
+inline constexpr qint64 kOrderFileLimit = 1024 * 1024;
+
+struct OrderText {
+    enum class Status {
+        Loaded,
+        Truncated,   // the file was longer than the limit; text ends in a notice
+        Missing,     // text is a notice naming the file and its folder
+        Unreadable,  // likewise
+    };
+    Status status = Status::Loaded;
+    QString text;  // line ends are "\n"
+};
+
+// Reads folder/bestellung.txt whole, up to limit bytes.
+OrderText loadOrderText(const QString &folder, qint64 limit = kOrderFileLimit);
+
+// Windows-1252 to Unicode. The five bytes the code page leaves undefined
+// become the C1 controls of the same value, as Windows itself does.
+QString decodeWindows1252(QByteArrayView bytes);
+
+// The same by a fixed table, for Qt builds whose codec lacks the code page.
+QString decodeWindows1252Table(QByteArrayView bytes);
+
+} // namespace zykgen

@@ -1,0 +1,335 @@
+// Printing the order form through a real CUPS scheduler started by this
+// test, with a default queue that writes PDF; the PDF is read back.
+#include "bestellung1.h"
+#include "button3d.h"
+#include "desktop_look.h"
+#include "message_box_answerer.h"
+#include "private_cups.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using zykgen::bestellung1;
+using zykgen::Button3D;
+
+namespace {
+
+const QString kQueue = QStringLiteral("zykpdf");
+
+// The Generic PDF driver's printable area begins this far from the edges.
+constexpr double kTopMargin = 36;
+constexpr double kRightMargin = 18;
+constexpr double kBottomMargin = 36;
+
+const QRegularExpression kFooter(QStringLiteral(
+    "^ {5}Ausgedruckt am: (\\d\\d-\\d\\d-\\d{4}) um (\\d\\d:\\d\\d:\\d\\d) mit dem Programm ZYK V1\\.0\\.$"));
+const QRegularExpression kRule(QStringLiteral("^ {5}_{80}$"));
+
+QStringList printedLines(const QString &pdfText)
+{
+    QStringList lines;
+    for (QString line : pdfText.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\f'));
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        lines << line;
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class TestOrderPrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void shippedFormWithRuleAndFooter();
+    void typedTextPrintedFileUnchanged();
+    void longLinesContinue();
+    void pagesContinue();
+    void printedTwiceAlike();
+
+    void refusedJobIsReported();
+    void noQueue();
+    void noScheduler();
+
+private:
+    // Presses "&Bestellung drucken" and returns the printed lines, or fails.
+    QStringList print(bestellung1 &form);
+    // Presses it expecting a refusal; returns the messages shown.
+    QList<MessageBoxAnswerer::Seen> printRefused(bestellung1 &form);
+    QPlainTextEdit *text(bestellung1 &form) { return form.findChild<QPlainTextEdit *>(QStringLiteral("Text1")); }
+
+    PrivateCups m_cups;
+    QTemporaryDir m_folder;  // where the order form is read from
+    QByteArray m_formBytes;
+};
+
+void TestOrderPrint::initTestCase()
+{
+    zykgen::applyDesktopLook(*qApp);
+    QVERIFY2(m_cups.start(), qPrintable(m_cups.error()));
+    QVERIFY2(m_cups.addPdfQueue(kQueue), qPrintable(m_cups.error()));
+    QVERIFY2(m_cups.makeDefault(kQueue), qPrintable(m_cups.error()));
+
+    m_formBytes = readFile(QStringLiteral(ZYK_BUILD_DIR "/bestellung.txt"));
+    QVERIFY(m_formBytes.contains('\x80'));
+    QFile form(QDir(m_folder.path()).filePath(QStringLiteral("bestellung.txt")));
+    QVERIFY(form.open(QIODevice::WriteOnly));
+    QCOMPARE(form.write(m_formBytes), m_formBytes.size());
+}
+
+void TestOrderPrint::cleanupTestCase()
+{
+    m_cups.stop();
+}
+
+QStringList TestOrderPrint::print(bestellung1 &form)
+{
+    QFile out(m_cups.outputFile());
+    if (!out.resize(0))
+        return {QStringLiteral("<cannot empty %1>").arg(out.fileName())};
+    const int completed = m_cups.completedJobs();
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(form.findChild<Button3D *>(QStringLiteral("Command1")), Qt::LeftButton);
+    if (!answerer.seen().isEmpty())
+        return {QStringLiteral("<message: %1>").arg(answerer.seen().first().text)};
+    if (!m_cups.waitUntilIdle())
+        return {QStringLiteral("<%1>").arg(m_cups.error()), m_cups.log()};
+    if (m_cups.completedJobs() != completed + 1)
+        return {QStringLiteral("<no job completed>"), m_cups.log()};
+    return printedLines(pdfText(m_cups.outputFile()));
+}
+
+QList<MessageBoxAnswerer::Seen> TestOrderPrint::printRefused(bestellung1 &form)
+{
+    QFile out(m_cups.outputFile());
+    out.resize(0);
+    const int completed = m_cups.isRunning() ? m_cups.completedJobs() : 0;
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(form.findChild<Button3D *>(QStringLiteral("Command1")), Qt::LeftButton);
+    if (m_cups.isRunning()) {
+        // Nothing reached the queue.
+        QTest::qWait(200);
+        [&] {
+            QVERIFY(m_cups.waitUntilIdle(5000));
+            QCOMPARE(m_cups.completedJobs(), completed);
+        }();
+    }
+    [&] { QCOMPARE(QFileInfo(m_cups.outputFile()).size(), 0); }();
+    return answerer.seen();
+}
+
+void TestOrderPrint::shippedFormWithRuleAndFooter()
+{
+    bestellung1 form(m_folder.path());
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
+    const QStringList lines = print(form);
+    const QDateTime after = QDateTime::currentDateTime();
+    QVERIFY2(lines.size() > 10, qPrintable(lines.join(QLatin1Char('\n'))));
+
+    // Umlauts, ß, € and the typographic quotes come through the code page.
+    // (pdftotext guesses the width of gaps, so spaces are compared as one.)
+    QStringList simplified;
+    for (const QString &line : lines)
+        simplified << line.simplified();
+    for (const QString &piece : {QStringLiteral("QUORVIN SOFTWARE – Weitere Programme von uns"),
+                                 QStringLiteral("Straße, Nr.:"), QStringLiteral("14,90 €"),
+                                 QStringLiteral("„etwas größer“"), QStringLiteral("Zahlungsweise: [ ] Überweisung")})
+        QVERIFY2(!simplified.filter(piece).isEmpty(), qPrintable(piece));
+    QCOMPARE(lines.first(), QStringLiteral("QUORVIN SOFTWARE – Weitere Programme von uns"));
+
+    // The form ends in a line end: an empty line from it, the empty line,
+    // the rule and the footer.
+    QCOMPARE(lines.at(lines.size() - 5), QStringLiteral("Quorvin Software · https://www.quorvin.example/ · "
+                                                        "bestellung@quorvin.example"));
+    QCOMPARE(lines.at(lines.size() - 4), QString());
+    QCOMPARE(lines.at(lines.size() - 3), QString());
+    QVERIFY2(kRule.match(lines.at(lines.size() - 2)).hasMatch(), qPrintable(lines.at(lines.size() - 2)));
+    const QRegularExpressionMatch footer = kFooter.match(lines.last());
+    QVERIFY2(footer.hasMatch(), qPrintable(lines.last()));
+    const QDateTime stamped = QDateTime::fromString(footer.captured(1) + QLatin1Char(' ') + footer.captured(2),
+                                                    QStringLiteral("MM-dd-yyyy HH:mm:ss"));
+    QVERIFY(stamped.isValid());
+    QVERIFY2(stamped >= before && stamped <= after, qPrintable(stamped.toString(Qt::ISODate)));
+
+    // Courier New 10 pt, from the top of the page.
+    const PdfLayout layout = pdfWords(m_cups.outputFile());
+    QVERIFY(!layout.words.isEmpty());
+    const PdfWord &first = layout.words.first();
+    QCOMPARE(first.text, QStringLiteral("QUORVIN"));
+    QVERIFY2(first.yMin >= kTopMargin - 1 && first.yMin <= kTopMargin + 4, qPrintable(QString::number(first.yMin)));
+    QVERIFY2(qAbs((first.xMax - first.xMin) / 7 - 6.0) < 0.1, "not a 10 pt monospace face");
+    QCOMPARE(pdfPageCount(m_cups.outputFile()), 1);
+}
+
+void TestOrderPrint::typedTextPrintedFileUnchanged()
+{
+    const QString path = QDir(m_folder.path()).filePath(QStringLiteral("bestellung.txt"));
+    const QDateTime modified = QFileInfo(path).lastModified();
+    bestellung1 form(m_folder.path());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QPlainTextEdit *box = text(form);
+    QTextCursor cursor = box->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    box->setTextCursor(cursor);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("Kundennummer: 4711"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("Name: Erika Beispiel"));
+
+    const QStringList lines = print(form);
+    QVERIFY2(lines.size() > 4, qPrintable(lines.join(QLatin1Char('\n'))));
+    // Typed after the form's last line end, and no line end after it.
+    QCOMPARE(lines.at(lines.size() - 5), QStringLiteral("Kundennummer: 4711"));
+    QCOMPARE(lines.at(lines.size() - 4), QStringLiteral("Name: Erika Beispiel"));
+    QCOMPARE(lines.at(lines.size() - 3), QString());
+    QVERIFY(kFooter.match(lines.last()).hasMatch());
+
+    QCOMPARE(readFile(path), m_formBytes);
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
+    QVERIFY(box->toPlainText().endsWith(QLatin1String("Name: Erika Beispiel")));
+}
+
+void TestOrderPrint::longLinesContinue()
+{
+    QStringList words;
+    for (int i = 1; i <= 40; ++i)
+        words << QStringLiteral("wort%1").arg(i, 2, 10, QLatin1Char('0'));
+    const QString wordLine = words.join(QLatin1Char(' '));        // 279 characters
+    const QString unbroken = QStringLiteral("0123456789").repeated(20);  // no place to break
+    bestellung1 form(m_folder.path());
+    text(form)->setPlainText(QStringLiteral("kurz\n") + wordLine + QLatin1Char('\n') + unbroken + QStringLiteral("\nEnde"));
+
+    const QStringList lines = print(form);
+    QVERIFY2(lines.size() > 6, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(lines.first(), QStringLiteral("kurz"));
+    // Words go on on the following lines, broken between words.
+    int at = 1;
+    QStringList wordPart;
+    while (at < lines.size() && lines.at(at).startsWith(QLatin1String("wort")))
+        wordPart << lines.at(at++);
+    QVERIFY2(wordPart.size() >= 3, qPrintable(wordPart.join(QLatin1Char('|'))));
+    QCOMPARE(wordPart.join(QLatin1Char(' ')), wordLine);
+    // A line without spaces is broken where the page ends, nothing left out.
+    QStringList digitPart;
+    while (at < lines.size() && !lines.at(at).isEmpty() && lines.at(at).at(0).isDigit())
+        digitPart << lines.at(at++);
+    QCOMPARE(lines.value(at), QStringLiteral("Ende"));
+
+    // Every word lies on the paper, inside the printable area.
+    const PdfLayout layout = pdfWords(m_cups.outputFile());
+    QVERIFY(!layout.words.isEmpty());
+    for (const PdfWord &word : layout.words)
+        QVERIFY2(word.xMax <= layout.pageWidth - kRightMargin + 0.5, qPrintable(word.text));
+}
+
+void TestOrderPrint::pagesContinue()
+{
+    QStringList numbered;
+    for (int i = 1; i <= 150; ++i)
+        numbered << QStringLiteral("Zeile %1").arg(i, 3, 10, QLatin1Char('0'));
+    bestellung1 form(m_folder.path());
+    text(form)->setPlainText(numbered.join(QLatin1Char('\n')));
+
+    QStringList lines = print(form);
+    QVERIFY2(lines.size() > 150, qPrintable(lines.join(QLatin1Char('\n'))));
+    const int pages = pdfPageCount(m_cups.outputFile());
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    // Every line once, in order, across the page breaks.
+    lines.removeAll(QString());
+    QCOMPARE(lines.mid(0, 150), numbered);
+    QVERIFY(kRule.match(lines.value(150)).hasMatch());
+    QVERIFY(kFooter.match(lines.value(151)).hasMatch());
+    QCOMPARE(lines.size(), 152);
+
+    // Each page starts at its top and ends inside its printable area.
+    const PdfLayout layout = pdfWords(m_cups.outputFile());
+    for (int page = 1; page <= pages; ++page) {
+        double top = 1e9;
+        double bottom = 0;
+        for (const PdfWord &word : layout.words) {
+            if (word.page == page) {
+                top = qMin(top, word.yMin);
+                bottom = qMax(bottom, word.yMax);
+            }
+        }
+        QVERIFY2(top <= kTopMargin + 4, qPrintable(QStringLiteral("page %1 starts at %2").arg(page).arg(top)));
+        QVERIFY2(bottom <= layout.pageHeight - kBottomMargin + 0.5,
+                 qPrintable(QStringLiteral("page %1 ends at %2").arg(page).arg(bottom)));
+    }
+}
+
+void TestOrderPrint::printedTwiceAlike()
+{
+    bestellung1 form(m_folder.path());
+    QStringList first = print(form);
+    QTest::qWait(1100);  // a different second in the footer
+    QStringList second = print(form);
+    QVERIFY(first.size() > 4 && second.size() == first.size());
+    QVERIFY(kFooter.match(first.last()).hasMatch() && kFooter.match(second.last()).hasMatch());
+    QVERIFY(first.last() != second.last());
+    first.removeLast();
+    second.removeLast();
+    QCOMPARE(second, first);
+}
+
+void TestOrderPrint::refusedJobIsReported()
+{
+    QVERIFY2(m_cups.run(QStringLiteral("cupsreject"), {kQueue}), qPrintable(m_cups.error()));
+    bestellung1 form(m_folder.path());
+    const QString before = text(form)->toPlainText();
+    const QList<MessageBoxAnswerer::Seen> seen = printRefused(form);
+    QVERIFY(m_cups.run(QStringLiteral("cupsaccept"), {kQueue}));
+
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen.first().icon, QMessageBox::Warning);
+    QVERIFY2(seen.first().text.contains(QLatin1String("nicht gedruckt")), qPrintable(seen.first().text));
+    QVERIFY2(seen.first().text.contains(QStringLiteral("„zykpdf“ hat den Auftrag nicht angenommen")),
+             qPrintable(seen.first().text));
+    QCOMPARE(text(form)->toPlainText(), before);
+
+    // Accepting again, the same window prints.
+    const QStringList again = print(form);
+    QVERIFY2(!again.isEmpty() && kFooter.match(again.last()).hasMatch(), qPrintable(again.join(QLatin1Char('\n'))));
+}
+
+void TestOrderPrint::noQueue()
+{
+    QVERIFY2(m_cups.run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), kQueue}), qPrintable(m_cups.error()));
+    bestellung1 form(m_folder.path());
+    const QList<MessageBoxAnswerer::Seen> seen = printRefused(form);
+    QCOMPARE(seen.size(), 1);
+    QVERIFY2(seen.first().text.contains(QLatin1String("kein Standarddrucker")), qPrintable(seen.first().text));
+    QVERIFY(form.findChild<Button3D *>(QStringLiteral("Command1"))->isEnabled());
+}
+
+void TestOrderPrint::noScheduler()
+{
+    m_cups.stop();
+    bestellung1 form(m_folder.path());
+    const QList<MessageBoxAnswerer::Seen> seen = printRefused(form);
+    QCOMPARE(seen.size(), 1);
+    QVERIFY2(seen.first().text.contains(QLatin1String("kein Standarddrucker")), qPrintable(seen.first().text));
+}
+
+QTEST_MAIN(TestOrderPrint)
+#include "tst_order_print.moc"

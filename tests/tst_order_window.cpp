@@ -1,0 +1,443 @@
+// The order-form window as the user meets it: opened from the main window,
+// its controls, the shipped form shown line for line, and the ways out.
+#include "bestellung1.h"
+#include "button3d.h"
+#include "desktop_look.h"
+#include "message_box_answerer.h"
+#include "order_text.h"
+#include "random_source.h"
+#include "twips.h"
+#include "zyk.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStringDecoder>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <functional>
+
+using zykgen::bestellung1;
+using zykgen::Button3D;
+
+namespace {
+
+template<typename T>
+T *control(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+// Types text as key presses, umlauts included.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bestellung1 *shownOrderForm()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *form = qobject_cast<bestellung1 *>(w); form && form->isVisible())
+            return form;
+    }
+    return nullptr;
+}
+
+// Presses opener, runs check while the order form it opened is up, then
+// presses "&Zurück" in it; false if no such window came.
+bool whileOrderFormOpen(Button3D *opener, const std::function<void(bestellung1 *)> &check)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        bestellung1 *form = shownOrderForm();
+        if (!form || seen)
+            return;
+        seen = true;
+        check(form);
+        QTest::mouseClick(control<Button3D>(form, "Command2"), Qt::LeftButton);
+    });
+    poll.start();
+    // Should the press not return, the test ends instead of hanging.
+    QTimer::singleShot(20000, [] {
+        if (bestellung1 *form = shownOrderForm())
+            form->accept();
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+    return seen;
+}
+
+} // namespace
+
+class TestOrderWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void window();
+    void geometry_data();
+    void geometry();
+    void captionsFit();
+    void tabOrderAndFocus();
+    void background();
+
+    void shippedFile();
+    void shownLineForLine();
+
+    void onlyBackCloses_data();
+    void onlyBackCloses();
+    void printKeyWithoutPrinter();
+
+    void openedModallyFromMainWindow();
+    void everyOpeningReadsAfresh();
+
+private:
+    QString builtForm() const { return QStringLiteral(ZYK_BUILD_DIR "/bestellung.txt"); }
+};
+
+void TestOrderWindow::initTestCase()
+{
+    zykgen::applyDesktopLook(*qApp);
+    // No scheduler here: a press of the print button must meet no printer.
+    qputenv("CUPS_SERVER", "/nonexistent/zykgen-test/cups.sock");
+}
+
+void TestOrderWindow::window()
+{
+    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Weitere Programme von Quorvin"));
+    QCOMPARE(form.size(), QSize(zykgen::fromTwips(9720), zykgen::fromTwips(7275)));
+    QVERIFY(!form.parentWidget());
+    QCOMPARE(form.windowModality(), Qt::ApplicationModal);
+    // A title bar and a border, nothing that closes or shrinks the window.
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    for (Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+        QVERIFY2(!(flags & hint), qPrintable(QString::number(hint, 16)));
+
+    auto *text = control<QPlainTextEdit>(&form, "Text1");
+    QVERIFY(!text->isReadOnly());
+    QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(text->font().pointSizeF(), 8.25);
+    QCOMPARE(QFontInfo(text->font()).family(), QStringLiteral("Liberation Mono"));
+    QVERIFY(QFontInfo(text->font()).fixedPitch());
+
+    auto *print = control<Button3D>(&form, "Command1");
+    auto *back = control<Button3D>(&form, "Command2");
+    QCOMPARE(print->text(), QStringLiteral("&Bestellung drucken"));
+    QCOMPARE(print->picture(), Button3D::Picture::Print);
+    QCOMPARE(back->text(), QStringLiteral("&Zurück"));
+    QCOMPARE(back->picture(), Button3D::Picture::Leave);
+    QCOMPARE(QKeySequence::mnemonic(print->text()), QKeySequence(Qt::ALT | Qt::Key_B));
+    QCOMPARE(QKeySequence::mnemonic(back->text()), QKeySequence(Qt::ALT | Qt::Key_Z));
+    // No default button: Enter belongs to the text.
+    QVERIFY(form.findChildren<QPushButton *>().isEmpty());
+}
+
+void TestOrderWindow::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("Text1") << "Text1" << QRect(240, 120, 6855, 6975);
+    QTest::newRow("Command1") << "Command1" << QRect(7620, 240, 1860, 990);
+    QTest::newRow("Command2") << "Command2" << QRect(7620, 1440, 1860, 990);
+}
+
+void TestOrderWindow::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *widget = form.findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget(), &form);
+    QCOMPARE(widget->geometry(), zykgen::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QVERIFY(widget->isVisible());
+    QVERIFY(widget->isEnabled());
+    QVERIFY(form.rect().contains(widget->geometry()));
+}
+
+void TestOrderWindow::captionsFit()
+{
+    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
+    for (const char *name : {"Command1", "Command2"}) {
+        auto *b = control<Button3D>(&form, name);
+        const QRect room = b->captionRect();
+        const QRect needed = QFontMetrics(b->font()).boundingRect(room, Button3D::kCaptionFlags, b->text());
+        QVERIFY2(room.contains(needed), qPrintable(b->text()));
+        QVERIFY(!b->pictureRect().intersects(needed));
+    }
+}
+
+void TestOrderWindow::tabOrderAndFocus()
+{
+    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    auto *text = control<QPlainTextEdit>(&form, "Text1");
+    QTRY_COMPARE(QApplication::focusWidget(), text);
+    const QString before = text->toPlainText();
+
+    // Tab leaves the text box instead of typing a tab into the form.
+    QStringList chain;
+    for (int i = 0; i < 3; ++i) {
+        chain << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(chain, (QStringList{"Text1", "Command1", "Command2"}));
+    QCOMPARE(QApplication::focusWidget(), text);
+    QCOMPARE(text->toPlainText(), before);
+}
+
+void TestOrderWindow::background()
+{
+    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // Yellow at the top, whiter further down, following the 600-pixel
+    // picture and not the window: a taller window shows the same colours.
+    auto blueAt = [&](int y) { return form.grab().toImage().pixelColor(5, y); };
+    QCOMPARE(blueAt(0), QColor(255, 255, 0));
+    const QColor at300 = blueAt(300);
+    QCOMPARE(at300.red(), 255);
+    QCOMPARE(at300.green(), 255);
+    QVERIFY2(qAbs(at300.blue() - 128) <= 3, qPrintable(QString::number(at300.blue())));
+
+    form.resize(900, 700);
+    QTRY_COMPARE(form.size(), QSize(900, 700));
+    const QImage tall = form.grab().toImage();
+    QVERIFY(qAbs(tall.pixelColor(5, 300).blue() - at300.blue()) <= 1);
+    // Beyond the picture's 800 x 600 pixels lies the window's own colour.
+    const QColor plain = form.palette().color(QPalette::Window);
+    QCOMPARE(tall.pixelColor(850, 300), plain);
+    QCOMPARE(tall.pixelColor(5, 650), plain);
+    QVERIFY(plain != QColor(255, 255, 255) && plain != QColor(255, 255, 0));
+}
+
+void TestOrderWindow::shippedFile()
+{
+    // The build copies the form byte for byte.
+    const QByteArray bytes = readFile(QStringLiteral(ZYK_SOURCE_DIR "/order_window/bestellung.txt"));
+    QCOMPARE(readFile(builtForm()), bytes);
+
+    // Windows-1252 with CR LF and nothing else as line end.
+    QVERIFY(!bytes.isEmpty());
+    QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    QVERIFY(bytes.endsWith("\r\n"));
+    for (const char undefinedInCp1252 : {'\x81', '\x8d', '\x8f', '\x90', '\x9d'})
+        QVERIFY(!bytes.contains(undefinedInCp1252));
+    // 8-bit text: the umlauts are single bytes, which UTF-8 cannot read.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString asUtf8 = utf8.decode(bytes);
+    QVERIFY(utf8.hasError());
+    const QString text = zykgen::decodeWindows1252(bytes);
+    for (const QString &needed : {QStringLiteral("ä"), QStringLiteral("ö"), QStringLiteral("ü"), QStringLiteral("Ü"),
+                                  QStringLiteral("ß"), QStringLiteral("€"), QStringLiteral("„"),
+                                  QStringLiteral("bestellung@quorvin.example")})
+        QVERIFY2(text.contains(needed), qPrintable(needed));
+}
+
+void TestOrderWindow::shownLineForLine()
+{
+    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *text = control<QPlainTextEdit>(&form, "Text1");
+
+    const QStringList fileLines =
+        zykgen::decodeWindows1252(readFile(builtForm())).split(QStringLiteral("\r\n"));
+    QStringList shown;
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+        shown << block.text();
+    QCOMPARE(shown, fileLines);
+    QCOMPARE(text->textCursor().position(), 0);
+
+    // Lines wider than the box wrap in it, and the form has both kinds.
+    const qreal room = text->viewport()->width() - 2 * text->document()->documentMargin();
+    const QFontMetricsF metrics(text->font());
+    int wide = 0;
+    int narrow = 0;
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+        const bool fits = metrics.horizontalAdvance(block.text()) <= room;
+        QCOMPARE(block.layout()->lineCount() > 1, !fits);
+        (fits ? narrow : wide) += 1;
+    }
+    QVERIFY2(wide >= 3 && narrow >= 10, qPrintable(QStringLiteral("%1 wide, %2 narrow").arg(wide).arg(narrow)));
+    QVERIFY(text->verticalScrollBar()->maximum() > 0);
+}
+
+void TestOrderWindow::onlyBackCloses_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("the window manager's close") << "close";
+    QTest::newRow("Alt+Z") << "alt+z";
+    QTest::newRow("click on Zurück") << "click";
+    QTest::newRow("Space on Zurück") << "space";
+}
+
+void TestOrderWindow::onlyBackCloses()
+{
+    QFETCH(QString, how);
+    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    auto *text = control<QPlainTextEdit>(&form, "Text1");
+    auto *back = control<Button3D>(&form, "Command2");
+    QTRY_COMPARE(QApplication::focusWidget(), text);
+    QTest::keyClicks(text, QStringLiteral("Name: Erika"));
+
+    bool closes = true;
+    if (how == QLatin1String("escape")) {
+        QTest::keyClick(text, Qt::Key_Escape);
+        closes = false;
+    } else if (how == QLatin1String("close")) {
+        QVERIFY(!form.close());
+        closes = false;
+    } else if (how == QLatin1String("alt+z")) {
+        QTest::keyClick(text, Qt::Key_Z, Qt::AltModifier);
+    } else if (how == QLatin1String("click")) {
+        QTest::mouseClick(back, Qt::LeftButton);
+    } else {
+        back->setFocus();
+        QTest::keyClick(back, Qt::Key_Space);
+    }
+    if (closes) {
+        QTRY_VERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+    } else {
+        QTest::qWait(50);
+        QVERIFY(form.isVisible());
+        QVERIFY(text->toPlainText().startsWith(QLatin1String("Name: Erika")));
+    }
+}
+
+void TestOrderWindow::printKeyWithoutPrinter()
+{
+    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    auto *text = control<QPlainTextEdit>(&form, "Text1");
+    QTRY_COMPARE(QApplication::focusWidget(), text);
+    const QString before = text->toPlainText();
+
+    // Alt+B from inside the text presses "&Bestellung drucken"; with no
+    // printer the user is told, and nothing else changes.
+    MessageBoxAnswerer answerer;
+    QSignalSpy pressed(control<Button3D>(&form, "Command1"), &Button3D::pressed3D);
+    QTest::keyClick(text, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(pressed.count(), 1);
+    QTRY_COMPARE(answerer.seen().size(), 1);
+    const MessageBoxAnswerer::Seen seen = answerer.seen().first();
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+    QVERIFY2(seen.text.contains(QLatin1String("nicht gedruckt")), qPrintable(seen.text));
+    QVERIFY2(seen.text.contains(QLatin1String("kein Standarddrucker")), qPrintable(seen.text));
+    QVERIFY(form.isVisible());
+    QCOMPARE(text->toPlainText(), before);
+}
+
+void TestOrderWindow::openedModallyFromMainWindow()
+{
+    zykgen::SystemRandomSource random;
+    zykgen::zyk main(random);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    auto *password = control<QLineEdit>(&main, "genPW");
+    auto *fold = control<Button3D>(&main, "Button3D3");
+    QTest::mouseClick(fold, Qt::LeftButton);  // the panel out, as a user would have it
+    const int width = main.width();
+    const QString foldCaption = fold->text();
+    const QString length = control<QComboBox>(&main, "pwLen")->currentText();
+
+    QPointer<bestellung1> opened;
+    const bool seen = whileOrderFormOpen(control<Button3D>(&main, "Button3D5"), [&](bestellung1 *form) {
+        opened = form;
+        QVERIFY(!form->parentWidget());
+        QVERIFY(form->isModal());
+        QCOMPARE(QApplication::activeModalWidget(), form);
+        QCOMPARE(QGuiApplication::modalWindow(), form->windowHandle());
+        // Keys and clicks sent to the main window through the window system go nowhere.
+        QTest::keyClick(main.windowHandle(), Qt::Key_G, Qt::AltModifier);
+        QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {},
+                          control<Button3D>(&main, "Button3D1")->mapTo(&main, QPoint(10, 10)));
+        QCoreApplication::processEvents();
+        QCOMPARE(password->text(), QString());
+        // The form beside the program, here the test's copy.
+        const QString shown = control<QPlainTextEdit>(form, "Text1")->toPlainText();
+        QVERIFY(shown.contains(QLatin1String("BESTELLFORMULAR")));
+        QCOMPARE(shown, zykgen::loadOrderText(QCoreApplication::applicationDirPath()).text);
+    });
+    QVERIFY(seen);
+    // The handler returned when the window was closed, and the window is gone.
+    QVERIFY(opened.isNull());
+    QCOMPARE(main.width(), width);
+    QCOMPARE(fold->text(), foldCaption);
+    QCOMPARE(control<QComboBox>(&main, "pwLen")->currentText(), length);
+    QCOMPARE(password->text(), QString());
+
+    // Afterwards the same key press reaches the main window again.
+    main.activateWindow();
+    QTRY_VERIFY(main.isActiveWindow());
+    QTest::keyClick(main.windowHandle(), Qt::Key_G, Qt::AltModifier);
+    QTRY_COMPARE(password->text().size(), 6);
+}
+
+void TestOrderWindow::everyOpeningReadsAfresh()
+{
+    zykgen::SystemRandomSource random;
+    zykgen::zyk main(random);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto *opener = control<Button3D>(&main, "Button3D5");
+
+    QString first;
+    QString second;
+    QVERIFY(whileOrderFormOpen(opener, [&](bestellung1 *form) {
+        auto *text = control<QPlainTextEdit>(form, "Text1");
+        text->moveCursor(QTextCursor::End);
+        typeText(text, QStringLiteral("Eingetragen: Jürgen"));
+        first = text->toPlainText();
+    }));
+    QVERIFY(whileOrderFormOpen(opener, [&](bestellung1 *form) {
+        second = control<QPlainTextEdit>(form, "Text1")->toPlainText();
+    }));
+    QVERIFY2(first.endsWith(QStringLiteral("Eingetragen: Jürgen")), qPrintable(first.right(40)));
+    QCOMPARE(second, zykgen::loadOrderText(QCoreApplication::applicationDirPath()).text);
+}
+
+QTEST_MAIN(TestOrderWindow)
+#include "tst_order_window.moc"
