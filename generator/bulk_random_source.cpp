@@ -4,10 +4,10 @@
 
 namespace zykgen {
 
-void BulkRandomSource::fillFromSystem(std::span<std::uint64_t> words)
+void BulkRandomSource::fillFromSystem(std::span<std::uint32_t> words)
 {
     // A key is used for one block only, so the all-zero nonce never repeats
-    // under a key, and nothing drawn before can be rebuilt from memory.
+    // under a key, and no earlier block can be rebuilt from what stays in memory.
     unsigned char key[crypto_stream_chacha20_KEYBYTES];
     unsigned char nonce[crypto_stream_chacha20_NONCEBYTES] = {};
     randombytes_buf(key, sizeof key);
@@ -17,14 +17,14 @@ void BulkRandomSource::fillFromSystem(std::span<std::uint64_t> words)
 
 BulkRandomSource::BulkRandomSource(BlockFiller filler)
     : m_filler(std::move(filler))
-    , m_block(new std::uint64_t[kBlockWords])
+    , m_block(new std::uint32_t[kBlockWords])
 {
 }
 
 BulkRandomSource::~BulkRandomSource()
 {
-    sodium_memzero(m_block.get(), kBlockWords * sizeof(std::uint64_t));
-    sodium_memzero(&m_word, sizeof m_word);
+    sodium_memzero(m_block.get(), kBlockWords * sizeof(std::uint32_t));
+    sodium_memzero(&m_position.bits, sizeof m_position.bits);
 }
 
 bool BulkRandomSource::prepare()
@@ -34,8 +34,7 @@ bool BulkRandomSource::prepare()
 
 void BulkRandomSource::refill()
 {
-    m_filler(std::span<std::uint64_t>(m_block.get(), kBlockWords));
-    m_next = 0;
+    m_filler(std::span<std::uint32_t>(m_block.get(), kBlockWords));
 }
 
 } // namespace zykgen
