@@ -222,7 +222,7 @@ std::string helpText()
           "      --version      Version ausgeben\n"
           "\n"
           "Exit-Status: 0 bei Erfolg, 2 bei falscher Benutzung, 1 wenn die Ausgabe nicht\n"
-          "geschrieben werden kann.\n";
+          "geschrieben werden kann oder keine Zufallsquelle verfügbar ist.\n";
 }
 
 std::string usageHint()
