@@ -212,7 +212,7 @@ std::string helpText()
            "                     3 nur Buchstaben\n"
            "  -l, --length N     Anzahl der Zeichen, 1 bis "
         + std::to_string(kMaxPasswordLength)
-        + " (Vorgabe 6); \"6,5\" ergibt 6\n"
+        + " (Vorgabe 6); „6,5“ ergibt 6\n"
           "  -n, --count N      Anzahl der Passwörter, 1 bis "
         + std::to_string(kMaxCount)
         + " (Vorgabe 1)\n"
