@@ -14,7 +14,7 @@ packages=(
     xvfb xauth xdotool xclip imagemagick
     cups cups-client cups-filters poppler-utils
     # the desktop's opener; benchmark peers
-    xdg-utils pwgen openssl
+    xdg-utils pwgen openssl time bc
     # install tree and Debian package checks
     file dpkg-dev desktop-file-utils appstream
 )
