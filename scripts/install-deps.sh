@@ -16,7 +16,7 @@ packages=(
     # printing: jobs go to CUPS through libcups
     libcups2-dev
     # the desktop's opener; benchmark peers
-    xdg-utils pwgen openssl
+    xdg-utils pwgen openssl time bc
     # install tree and Debian package checks
     file dpkg-dev desktop-file-utils appstream
 )
