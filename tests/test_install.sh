@@ -4,6 +4,7 @@
 # Usage: test_install.sh BUILD_DIR
 set -euo pipefail
 build="$(realpath "$1")"
+source="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -24,6 +25,14 @@ check "program in its own folder" test -x "$usr/lib/zykgen/zykgen"
 check "bin/zykgen is a relative link to it" \
     test "$(readlink "$usr/bin/zykgen")" = "../lib/zykgen/zykgen"
 check "the link resolves" test "$(realpath "$usr/bin/zykgen")" = "$(realpath "$usr/lib/zykgen/zykgen")"
+check "order form beside the program, byte for byte" \
+    cmp "$source/order_window/bestellung.txt" "$usr/lib/zykgen/bestellung.txt"
+check "zykgen-cli in bin" test -x "$usr/bin/zykgen-cli"
+check "installed zykgen-cli makes a password" \
+    bash -c "'$usr/bin/zykgen-cli' --kind 2 --length 12 | grep -qxE '[0-9]{12}'"
+man="$usr/share/man/man1/zykgen-cli.1.gz"
+check "manual page, compressed" gzip -t "$man"
+check "manual page names the program" bash -c "gzip -dc '$man' | grep -q '^zykgen-cli '"
 check "menu entry validates" desktop-file-validate "$usr/share/applications/example.quorvin.zykgen.desktop"
 entry="$usr/share/applications/example.quorvin.zykgen.desktop"
 check "menu entry has a German comment" grep -qx 'Comment=Zufällige Passwörter aus Buchstaben und Zahlen erzeugen' "$entry"
@@ -40,7 +49,8 @@ check "32x32 icon is 32x32" \
 cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null
 deb="$(ls "$work"/pkg/zykgen_*.deb)"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
-for path in /usr/lib/zykgen/zykgen /usr/bin/zykgen \
+for path in /usr/lib/zykgen/zykgen /usr/lib/zykgen/bestellung.txt /usr/bin/zykgen \
+            /usr/bin/zykgen-cli /usr/share/man/man1/zykgen-cli.1.gz \
             /usr/share/applications/example.quorvin.zykgen.desktop \
             /usr/share/metainfo/example.quorvin.zykgen.metainfo.xml \
             /usr/share/icons/hicolor/scalable/apps/zykgen.svg \
@@ -48,7 +58,7 @@ for path in /usr/lib/zykgen/zykgen /usr/bin/zykgen \
     check "package holds $path" grep -qx "$path" "$work/contents"
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libsodium23; do
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libcups2 libsodium23; do
     check "derived dependency on $library" grep -q "$library (>=" <<<"$depends"
 done
 check "package dependencies are satisfiable here" apt-get install -s -qq "$deb"
@@ -57,8 +67,20 @@ check "package dependencies are satisfiable here" apt-get install -s -qq "$deb"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 check "packaged program is stripped" bash -c "file '$root/usr/lib/zykgen/zykgen' | grep -q ', stripped'"
+check "packaged zykgen-cli is stripped" bash -c "file '$root/usr/bin/zykgen-cli' | grep -q ', stripped'"
 QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/zykgen" >"$work/run.log" 2>&1 && status=0 || status=$?
 check "packaged program runs until stopped (exit $status)" test "$status" -eq 124
+
+# Started through its link on a real X server, the packaged program opens its
+# order form (access key W) with the text of the file installed beside it.
+if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v xclip >/dev/null; then
+    iconv -f WINDOWS-1252 -t UTF-8 "$root/usr/lib/zykgen/bestellung.txt" | sed 's/\r$//' >"$work/expected"
+    check "packaged program through its link shows the installed order form" \
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
+        bash "$source/tests/order_form_through_link.sh" "$root/usr/bin/zykgen" "$work/expected"
+else
+    echo "FAIL: xvfb-run, xdotool and xclip are needed"; failures=$((failures + 1))
+fi
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
