@@ -24,6 +24,7 @@ check "program in its own folder" test -x "$usr/lib/zykgen/zykgen"
 check "bin/zykgen is a relative link to it" \
     test "$(readlink "$usr/bin/zykgen")" = "../lib/zykgen/zykgen"
 check "the link resolves" test "$(realpath "$usr/bin/zykgen")" = "$(realpath "$usr/lib/zykgen/zykgen")"
+check "order form beside the program, unchanged" cmp "$build/bestellung.txt" "$usr/lib/zykgen/bestellung.txt"
 check "menu entry validates" desktop-file-validate "$usr/share/applications/example.quorvin.zykgen.desktop"
 entry="$usr/share/applications/example.quorvin.zykgen.desktop"
 check "menu entry has a German comment" grep -qx 'Comment=Zufällige Passwörter aus Buchstaben und Zahlen erzeugen' "$entry"
@@ -40,7 +41,7 @@ check "32x32 icon is 32x32" \
 cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null
 deb="$(ls "$work"/pkg/zykgen_*.deb)"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
-for path in /usr/lib/zykgen/zykgen /usr/bin/zykgen \
+for path in /usr/lib/zykgen/zykgen /usr/lib/zykgen/bestellung.txt /usr/bin/zykgen \
             /usr/share/applications/example.quorvin.zykgen.desktop \
             /usr/share/metainfo/example.quorvin.zykgen.metainfo.xml \
             /usr/share/icons/hicolor/scalable/apps/zykgen.svg \
