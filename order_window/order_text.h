@@ -9,8 +9,10 @@ namespace zykgen {
 // kept beside the program and never written.
 inline constexpr char kOrderFileName[] = "bestellung.txt";
 
-// More than this is not read: the box stays usable and the load quick.
-inline constexpr qint64 kOrderFileLimit = 1024 * 1024;
+// More than this is not read. The form itself is a few KiB; the limit keeps
+// opening the window under half a second even for text without a single
+// place to wrap, which the text box lays out in quadratic time.
+inline constexpr qint64 kOrderFileLimit = 64 * 1024;
 
 struct OrderText {
     enum class Status {

@@ -54,6 +54,18 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// Shows the form as the main window does and waits for the focus to reach
+// the text box; null if it never does.
+QPlainTextEdit *showWithFocus(bestellung1 &form)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return nullptr;
+    form.activateWindow();
+    auto *text = control<QPlainTextEdit>(&form, "Text1");
+    return QTest::qWaitFor([&] { return QApplication::focusWidget() == text; }) ? text : nullptr;
+}
+
 bestellung1 *shownOrderForm()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -200,11 +212,8 @@ void TestOrderWindow::captionsFit()
 void TestOrderWindow::tabOrderAndFocus()
 {
     bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.activateWindow();
-    auto *text = control<QPlainTextEdit>(&form, "Text1");
-    QTRY_COMPARE(QApplication::focusWidget(), text);
+    QPlainTextEdit *text = showWithFocus(form);
+    QVERIFY2(text, "the text box never got the focus");
     const QString before = text->toPlainText();
 
     // Tab leaves the text box instead of typing a tab into the form.
@@ -311,12 +320,9 @@ void TestOrderWindow::onlyBackCloses()
 {
     QFETCH(QString, how);
     bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.activateWindow();
-    auto *text = control<QPlainTextEdit>(&form, "Text1");
+    QPlainTextEdit *text = showWithFocus(form);
+    QVERIFY2(text, "the text box never got the focus");
     auto *back = control<Button3D>(&form, "Command2");
-    QTRY_COMPARE(QApplication::focusWidget(), text);
     QTest::keyClicks(text, QStringLiteral("Name: Erika"));
 
     bool closes = true;
@@ -347,11 +353,8 @@ void TestOrderWindow::onlyBackCloses()
 void TestOrderWindow::printKeyWithoutPrinter()
 {
     bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.activateWindow();
-    auto *text = control<QPlainTextEdit>(&form, "Text1");
-    QTRY_COMPARE(QApplication::focusWidget(), text);
+    QPlainTextEdit *text = showWithFocus(form);
+    QVERIFY2(text, "the text box never got the focus");
     const QString before = text->toPlainText();
 
     // Alt+B from inside the text presses "&Bestellung drucken"; with no
