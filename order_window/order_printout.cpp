@@ -86,7 +86,7 @@ PrintResult printOrder(const QString &text)
     if (info.isNull())
         return {false, notPrinted(QStringLiteral("Es ist kein Standarddrucker eingerichtet."))};
     const QString name = info.printerName();
-    // Read once, just before the footer is laid out.
+    // Date and time are read once, for the footer.
     const QStringList lines = printoutLines(text, QDateTime::currentDateTime());
 
 #if ZYK_HAVE_CUPS
@@ -105,7 +105,7 @@ PrintResult printOrder(const QString &text)
     if (!paintPrintout(printer, lines))
         return {false, notPrinted(QStringLiteral("Die Druckdatei konnte nicht geschrieben werden."))};
 
-    QByteArray media = pageLayout.pageSize().key().toUtf8();
+    const QByteArray media = pageLayout.pageSize().key().toUtf8();
     cups_option_t *options = nullptr;
     int optionCount = 0;
     if (!media.isEmpty())

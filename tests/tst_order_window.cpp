@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringDecoder>
@@ -113,6 +114,7 @@ private slots:
     void geometry();
     void captionsFit();
     void tabOrderAndFocus();
+    void centredOnScreen();
     void background();
 
     void shippedFile();
@@ -225,6 +227,15 @@ void TestOrderWindow::tabOrderAndFocus()
     QCOMPARE(chain, (QStringList{"Text1", "Command1", "Command2"}));
     QCOMPARE(QApplication::focusWidget(), text);
     QCOMPARE(text->toPlainText(), before);
+}
+
+void TestOrderWindow::centredOnScreen()
+{
+    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint offCentre = form.frameGeometry().center() - form.screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
 }
 
 void TestOrderWindow::background()
