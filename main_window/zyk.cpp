@@ -1,8 +1,10 @@
 #include "zyk.h"
 
 #include "button3d.h"
+#include "copyright1.h"
 #include "design_font.h"
 #include "label3d.h"
+#include "maker.h"
 #include "module1.h"
 #include "password_generator.h"
 #include "program_icon.h"
@@ -23,8 +25,6 @@
 #include <climits>
 
 namespace zykgen {
-
-const char *const zyk::kHomePage = "https://www.quorvin.example/";
 
 namespace {
 
@@ -198,6 +198,7 @@ void zyk::createPanel()
                        Button3D::Picture::Panel, Frame4);
     placeTwips(Button3D6, 480, 2520, 3060, 390);
 
+    connect(Button3D4, &Button3D::pressed3D, this, &zyk::Button3D4_Click);
     connect(Button3D6, &Button3D::pressed3D, this, &zyk::Button3D6_Click);
 }
 
@@ -302,9 +303,16 @@ void zyk::Button3D3_Click()
     Button3D3->setAccessibleName(withoutAccessKey(Button3D3->text()));
 }
 
+void zyk::Button3D4_Click()
+{
+    // A new window each time, owned by nobody; returns once it is closed.
+    copyright1 about;
+    about.exec();
+}
+
 void zyk::Button3D6_Click()
 {
-    Module1::openDocument(QString::fromLatin1(kHomePage));
+    Module1::openDocument(QString::fromLatin1(maker::kHomePage));
 }
 
 void zyk::Button3D7_Click()
