@@ -135,8 +135,10 @@ QRect PkLink::captionRect() const
 
 QSize PkLink::sizeHint() const
 {
+    // The ink of italic or bold ends can reach past the advance.
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(m_caption) + 2, metrics.height());
+    const int width = qMax(metrics.horizontalAdvance(m_caption), metrics.boundingRect(m_caption).width());
+    return QSize(width + 2, metrics.height());
 }
 
 QSize PkLink::minimumSizeHint() const
@@ -164,7 +166,7 @@ void PkLink::paintEvent(QPaintEvent *)
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
-        const int width = qMin(text.width(), QFontMetrics(font()).horizontalAdvance(m_caption));
+        const int width = qMin(text.width(), sizeHint().width() - 2);
         option.rect = QRect(0, 0, width + 2, height());
         option.backgroundColor = palette().color(QPalette::Window);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);

@@ -308,6 +308,8 @@ void zyk::Button3D4_Click()
     // A new window each time, owned by nobody; returns once it is closed.
     copyright1 about;
     about.exec();
+    // Without an owner, nothing tells the window system where input goes next.
+    activateWindow();
 }
 
 void zyk::Button3D6_Click()
