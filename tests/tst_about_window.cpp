@@ -7,11 +7,11 @@
 #include "label3d.h"
 #include "maker.h"
 #include "maker_logo.h"
-#include "modal_session.h"
 #include "picture_box.h"
 #include "pklink.h"
 #include "random_source.h"
 #include "twips.h"
+#include "window_driver.h"
 #include "zyk.h"
 
 #include <QAccessible>
@@ -33,15 +33,6 @@ using zykgen::PkLink;
 
 namespace {
 
-template<typename T>
-T *control(QWidget *window, const QString &name)
-{
-    T *found = window->findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
 // How many pixels of the image have exactly this colour.
 int countColor(const QImage &image, const QColor &color)
 {
@@ -56,14 +47,6 @@ int countColor(const QImage &image, const QColor &color)
 QImage render(QWidget *widget)
 {
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// A click as the window system delivers it, so that modality applies.
-// (QTest's widget clicks go straight to the widget.)
-void clickThroughWindow(QWidget *target)
-{
-    QWindow *window = target->window()->windowHandle();
-    QTest::mouseClick(window, Qt::LeftButton, {}, target->mapTo(target->window(), target->rect().center()));
 }
 
 enum class Font { Default, Arial975Bold, SansSerif825Bold, SansSerif12Bold };
@@ -99,7 +82,32 @@ private slots:
     void linkActivation_data();
     void linkActivation();
     void linkAccessible();
+
+    void cleanup();
+
+private:
+    // The main window, shown and active; made on first use in each test.
+    zykgen::zyk &mainWindow();
+
+    zykgen::SystemRandomSource m_random;
+    std::unique_ptr<zykgen::zyk> m_main;
 };
+
+void TestAboutWindow::cleanup()
+{
+    m_main.reset();
+}
+
+zykgen::zyk &TestAboutWindow::mainWindow()
+{
+    if (!m_main) {
+        m_main = std::make_unique<zykgen::zyk>(m_random);
+        m_main->show();
+        if (!waitActive(m_main.get()))
+            qWarning("main window did not become active");
+    }
+    return *m_main;
+}
 
 void TestAboutWindow::initTestCase()
 {
@@ -387,15 +395,9 @@ void TestAboutWindow::onlyOkayCloses()
     QFETCH(QString, attempt);
     QFETCH(bool, closes);
 
-    zykgen::SystemRandomSource random;
-    zykgen::zyk main(random);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
-    auto *openButton = control<zykgen::Button3D>(&main, QStringLiteral("Button3D4"));
-
+    zykgen::zyk &main = mainWindow();
     bool closedByAttempt = false;
-    const bool opened = duringModal<copyright1>([&] { QTest::mouseClick(openButton, Qt::LeftButton); },
-                                                [&](copyright1 *about) {
+    const bool opened = duringAboutWindow(main, [&](copyright1 *about) {
         QVERIFY(QTest::qWaitForWindowActive(about));
         QCOMPARE(QApplication::activeModalWidget(), about);
         auto *okay = control<zykgen::Button3D>(about, QStringLiteral("Command1"));
@@ -425,15 +427,14 @@ void TestAboutWindow::onlyOkayCloses()
     QVERIFY(opened);
     QCOMPARE(closedByAttempt, closes);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QVERIFY(main.findChildren<copyright1 *>().isEmpty());
+    // closed means gone, not hidden
+    for (QWidget *w : QApplication::allWidgets())
+        QVERIFY(!qobject_cast<copyright1 *>(w));
 }
 
 void TestAboutWindow::mainWindowBlockedThenAsItWas()
 {
-    zykgen::SystemRandomSource random;
-    zykgen::zyk main(random);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
+    zykgen::zyk &main = mainWindow();
     auto *openButton = control<zykgen::Button3D>(&main, QStringLiteral("Button3D4"));
     auto *generate = control<zykgen::Button3D>(&main, QStringLiteral("Button3D1"));
     auto *fold = control<zykgen::Button3D>(&main, QStringLiteral("Button3D3"));
@@ -444,8 +445,7 @@ void TestAboutWindow::mainWindowBlockedThenAsItWas()
     const QString foldCaption = fold->text();
 
     int aboutWindows = 0;
-    const bool opened = duringModal<copyright1>([&] { QTest::mouseClick(openButton, Qt::LeftButton); },
-                                                [&](copyright1 *about) {
+    const bool opened = duringAboutWindow(main, [&](copyright1 *about) {
         QVERIFY(QTest::qWaitForWindowActive(about));
         QVERIFY(main.windowHandle()->isVisible());
         // clicks on the main window go nowhere: no password, no fold, no second window
@@ -476,18 +476,12 @@ void TestAboutWindow::mainWindowBlockedThenAsItWas()
 
 void TestAboutWindow::freshOnEachOpening()
 {
-    zykgen::SystemRandomSource random;
-    zykgen::zyk main(random);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
-    auto *openButton = control<zykgen::Button3D>(&main, QStringLiteral("Button3D4"));
-
+    zykgen::zyk &main = mainWindow();
     QList<QString> focusAtStart;
     QList<QRect> geometryAtStart;
     int destroyed = 0;
     for (int opening = 0; opening < 2; ++opening) {
-        const bool opened = duringModal<copyright1>([&] { QTest::mouseClick(openButton, Qt::LeftButton); },
-                                                    [&](copyright1 *about) {
+        const bool opened = duringAboutWindow(main, [&](copyright1 *about) {
             QVERIFY(QTest::qWaitForWindowActive(about));
             connect(about, &QObject::destroyed, [&destroyed] { ++destroyed; });
             QTRY_VERIFY(QApplication::focusWidget());

@@ -11,9 +11,9 @@
 #include "button3d.h"
 #include "copyright1.h"
 #include "desktop_look.h"
-#include "modal_session.h"
 #include "pklink.h"
 #include "random_source.h"
+#include "window_driver.h"
 #include "zyk.h"
 
 #include <QApplication>
@@ -27,15 +27,6 @@
 #include <memory>
 
 namespace {
-
-template<typename T>
-T *control(QWidget *window, const QString &name)
-{
-    T *found = window->findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
 
 // One run of the stand-in as its record shows it.
 struct Run {
@@ -132,21 +123,6 @@ private:
     QString m_record;
 };
 
-// A click as the window system delivers it.
-void clickThroughWindow(QWidget *target)
-{
-    QTest::mouseClick(target->window()->windowHandle(), Qt::LeftButton, {},
-                      target->mapTo(target->window(), target->rect().center()));
-}
-
-bool waitActive(QWidget *window)
-{
-    if (!QTest::qWaitForWindowExposed(window))
-        return false;
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
-
 // Top-level windows on screen other than the ones we know of: a message box
 // would show up here.
 QList<QWidget *> otherWindows(const QList<QWidget *> &known)
@@ -205,10 +181,7 @@ void TestOpenerX11::init()
     m_random = std::make_unique<zykgen::SystemRandomSource>();
     m_window = std::make_unique<zykgen::zyk>(*m_random);
     m_window->show();
-    // No window manager here: activate by hand, as one would.
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(waitActive(m_window.get()));
 }
 
 void TestOpenerX11::cleanup()
@@ -244,21 +217,19 @@ void TestOpenerX11::noOpenerAtAll()
     QVERIFY(otherWindows({m_window.get()}).isEmpty());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
-    const bool opened = duringModal<zykgen::copyright1>(
-        [&] { QTest::mouseClick(control<zykgen::Button3D>(m_window.get(), QStringLiteral("Button3D4")), Qt::LeftButton); },
-        [&](zykgen::copyright1 *about) {
-            QVERIFY(waitActive(about));
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Unable to detect a web browser")));
-            clickThroughWindow(control<zykgen::PkLink>(about, QStringLiteral("pkLink1")));
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Unable to detect a launcher.*mailto:")));
-            clickThroughWindow(control<zykgen::PkLink>(about, QStringLiteral("pkLink2")));
-            QTest::qWait(200);
-            QVERIFY(otherWindows({m_window.get(), about}).isEmpty());
-            QCOMPARE(QApplication::activeModalWidget(), about);
-            // and it carries on: "&Okay" still closes it
-            clickThroughWindow(control<zykgen::Button3D>(about, QStringLiteral("Command1")));
-            QTRY_VERIFY(!about->isVisible());
-        });
+    const bool opened = duringAboutWindow(*m_window, [&](zykgen::copyright1 *about) {
+        QVERIFY(waitActive(about));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Unable to detect a web browser")));
+        clickThroughWindow(control<zykgen::PkLink>(about, QStringLiteral("pkLink1")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Unable to detect a launcher.*mailto:")));
+        clickThroughWindow(control<zykgen::PkLink>(about, QStringLiteral("pkLink2")));
+        QTest::qWait(200);
+        QVERIFY(otherWindows({m_window.get(), about}).isEmpty());
+        QCOMPARE(QApplication::activeModalWidget(), about);
+        // and it carries on: "&Okay" still closes it
+        clickThroughWindow(control<zykgen::Button3D>(about, QStringLiteral("Command1")));
+        QTRY_VERIFY(!about->isVisible());
+    });
     QVERIFY(opened);
     // the main window takes input as before
     QTest::mouseClick(control<zykgen::Button3D>(m_window.get(), QStringLiteral("Button3D3")), Qt::LeftButton);
@@ -294,29 +265,27 @@ void TestOpenerX11::aboutLinks()
     QFETCH(QString, how);
     QFETCH(QString, address);
 
-    const bool opened = duringModal<zykgen::copyright1>(
-        [&] { QTest::mouseClick(control<zykgen::Button3D>(m_window.get(), QStringLiteral("Button3D4")), Qt::LeftButton); },
-        [&](zykgen::copyright1 *about) {
-            QVERIFY(waitActive(about));
-            auto *target = control<zykgen::PkLink>(about, link);
-            if (how == QLatin1String("click")) {
-                clickThroughWindow(target);
-            } else {
-                // reach it with Tab from the start, as a keyboard user would
-                QTRY_VERIFY(QApplication::focusWidget());
-                for (int i = 0; i < 5 && QApplication::focusWidget() != target; ++i)
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                QCOMPARE(QApplication::focusWidget(), target);
-                QTest::keyClick(target, how == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Space);
-            }
-            m_standIn.markReturned();
-            // the window stays usable while the opener works
-            QVERIFY(about->isVisible());
-            QVERIFY(otherWindows({m_window.get(), about}).isEmpty());
-            QTRY_VERIFY_WITH_TIMEOUT(m_standIn.anyFinished(), 15000);
-            clickThroughWindow(control<zykgen::Button3D>(about, QStringLiteral("Command1")));
-            QTRY_VERIFY(!about->isVisible());
-        });
+    const bool opened = duringAboutWindow(*m_window, [&](zykgen::copyright1 *about) {
+        QVERIFY(waitActive(about));
+        auto *target = control<zykgen::PkLink>(about, link);
+        if (how == QLatin1String("click")) {
+            clickThroughWindow(target);
+        } else {
+            // reach it with Tab from the start, as a keyboard user would
+            QTRY_VERIFY(QApplication::focusWidget());
+            for (int i = 0; i < 5 && QApplication::focusWidget() != target; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), target);
+            QTest::keyClick(target, how == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Space);
+        }
+        m_standIn.markReturned();
+        // the window stays usable while the opener works
+        QVERIFY(about->isVisible());
+        QVERIFY(otherWindows({m_window.get(), about}).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(m_standIn.anyFinished(), 15000);
+        clickThroughWindow(control<zykgen::Button3D>(about, QStringLiteral("Command1")));
+        QTRY_VERIFY(!about->isVisible());
+    });
     QVERIFY(opened);
     checkHandedOver(address);
 }
