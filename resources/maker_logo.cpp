@@ -37,8 +37,6 @@ QPixmap makerLogo(qreal devicePixelRatio)
     painter.setPen(QPen(Qt::white, 4.5, Qt::SolidLine, Qt::RoundCap));
     painter.drawEllipse(disc.center(), 10.5, 10.5);
     painter.drawLine(disc.center() + QPointF(4, 4), disc.center() + QPointF(13, 13));
-    painter.setPen(QPen(QColor(0xF0, 0xB0, 0x20), 2.0, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(disc.center() + QPointF(-2, -15), disc.center() + QPointF(2, -15));
 
     // The word mark, sized in pixels so that it fills the same room on every screen.
     QFont word;
