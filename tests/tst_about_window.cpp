@@ -167,6 +167,9 @@ void TestAboutWindow::geometry_data()
     row("Label11", window, 120, 5160, 2655, 255);
     row("Label12", window, 120, 5400, 2295, 255);
     row("Command1", window, 4440, 5880, 1560, 390);
+    // links widen to their address where it is longer than the room
+    row("pkLink1", window, 2760, 5160, 2010, 225);
+    row("pkLink2", window, 2760, 5400, 1785, 225);
 }
 
 void TestAboutWindow::geometry()
@@ -178,7 +181,15 @@ void TestAboutWindow::geometry()
     copyright1 about;
     auto *widget = control<QWidget>(&about, name);
     QCOMPARE(widget->parentWidget()->objectName(), container);
-    QCOMPARE(widget->geometry(), zykgen::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    const QRect expected = zykgen::twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+    if (auto *link = qobject_cast<PkLink *>(widget)) {
+        QCOMPARE(link->pos(), expected.topLeft());
+        QCOMPARE(link->height(), expected.height());
+        QCOMPARE(link->width(), qMax(expected.width(), link->sizeHint().width()));
+        QVERIFY(link->geometry().right() < about.width());
+    } else {
+        QCOMPARE(widget->geometry(), expected);
+    }
     QVERIFY(widget->isVisibleTo(&about));
 }
 
