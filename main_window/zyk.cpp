@@ -2,8 +2,10 @@
 
 #include "bestellung1.h"
 #include "button3d.h"
+#include "copyright1.h"
 #include "design_font.h"
 #include "label3d.h"
+#include "maker.h"
 #include "module1.h"
 #include "password_generator.h"
 #include "program_icon.h"
@@ -24,8 +26,6 @@
 #include <climits>
 
 namespace zykgen {
-
-const char *const zyk::kHomePage = "https://www.quorvin.example/";
 
 namespace {
 
@@ -199,6 +199,7 @@ void zyk::createPanel()
                        Button3D::Picture::Panel, Frame4);
     placeTwips(Button3D6, 480, 2520, 3060, 390);
 
+    connect(Button3D4, &Button3D::pressed3D, this, &zyk::Button3D4_Click);
     connect(Button3D5, &Button3D::pressed3D, this, &zyk::Button3D5_Click);
     connect(Button3D6, &Button3D::pressed3D, this, &zyk::Button3D6_Click);
 }
@@ -304,16 +305,26 @@ void zyk::Button3D3_Click()
     Button3D3->setAccessibleName(withoutAccessKey(Button3D3->text()));
 }
 
+void zyk::Button3D4_Click()
+{
+    // A new window each time, owned by nobody; returns once it is closed.
+    copyright1 about;
+    about.exec();
+    // Without an owner, nothing tells the window system where input goes next.
+    activateWindow();
+}
+
 void zyk::Button3D5_Click()
 {
     // Made afresh each time, so it reads the file afresh; no owner, modal.
     bestellung1 orderForm;
     orderForm.exec();
+    activateWindow();
 }
 
 void zyk::Button3D6_Click()
 {
-    Module1::openDocument(QString::fromLatin1(kHomePage));
+    Module1::openDocument(QString::fromLatin1(maker::kHomePage));
 }
 
 void zyk::Button3D7_Click()

@@ -25,9 +25,6 @@ public:
     // The sizable border adds this much to the client width.
     static constexpr int kBorderWidth = 120;
 
-    // The maker's home page, opened by the panel's third button.
-    static const char *const kHomePage;
-
     explicit zyk(RandomSource &random, QWidget *parent = nullptr);
 
     // Outer width in twips: the client width plus the border.
@@ -41,6 +38,7 @@ private slots:
     void Button3D1_Click();  // generate
     void Button3D2_Click();  // copy
     void Button3D3_Click();  // fold the panel
+    void Button3D4_Click();  // about window
     void Button3D5_Click();  // order form
     void Button3D6_Click();  // home page
     void Button3D7_Click();  // exit

@@ -1,0 +1,689 @@
+// The about window on its own and as the main window opens it, and the link
+// control it carries. Offscreen: links are not followed here (see
+// tst_opener_x11 for the real opener).
+#include "button3d.h"
+#include "copyright1.h"
+#include "desktop_look.h"
+#include "label3d.h"
+#include "maker.h"
+#include "maker_logo.h"
+#include "picture_box.h"
+#include "pklink.h"
+#include "random_source.h"
+#include "twips.h"
+#include "window_driver.h"
+#include "zyk.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+using zykgen::copyright1;
+using zykgen::PkLink;
+
+namespace {
+
+// How many pixels of the image have exactly this colour.
+int countColor(const QImage &image, const QColor &color)
+{
+    int count = 0;
+    const QRgb wanted = color.rgb();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
+    return count;
+}
+
+QImage render(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+enum class Font { Default, Arial975Bold, SansSerif825Bold, SansSerif12Bold };
+
+} // namespace
+
+class TestAboutWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    // the window on its own
+    void windowSettings();
+    void geometry_data();
+    void geometry();
+    void content_data();
+    void content();
+    void captionsFit_data();
+    void captionsFit();
+    void pictures();
+    void tabOrderAndFocus();
+
+    // opened from the main window
+    void onlyOkayCloses_data();
+    void onlyOkayCloses();
+    void mainWindowBlockedThenAsItWas();
+    void freshOnEachOpening();
+
+    // the link control
+    void linkLook();
+    void linkStateColours();
+    void linkActivation_data();
+    void linkActivation();
+    void linkAccessible();
+
+    void cleanup();
+
+private:
+    // The main window, shown and active; made on first use in each test.
+    zykgen::zyk &mainWindow();
+
+    zykgen::SystemRandomSource m_random;
+    std::unique_ptr<zykgen::zyk> m_main;
+};
+
+void TestAboutWindow::cleanup()
+{
+    m_main.reset();
+}
+
+zykgen::zyk &TestAboutWindow::mainWindow()
+{
+    if (!m_main) {
+        m_main = std::make_unique<zykgen::zyk>(m_random);
+        m_main->show();
+        if (!waitActive(m_main.get()))
+            qWarning("main window did not become active");
+    }
+    return *m_main;
+}
+
+void TestAboutWindow::initTestCase()
+{
+    zykgen::applyDesktopLook(*qApp);
+}
+
+void TestAboutWindow::windowSettings()
+{
+    copyright1 about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("Copyright"));
+    QCOMPARE(about.parentWidget(), nullptr);
+    QCOMPARE(about.windowModality(), Qt::ApplicationModal);
+    QCOMPARE(about.size(), QSize(407, 423));  // 6105 x 6345 twips
+    QCOMPARE(about.palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(about.autoFillBackground());
+
+    // a title bar and nothing on it
+    const Qt::WindowFlags flags = about.windowFlags();
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(!(flags & Qt::WindowSystemMenuHint));
+    QVERIFY(!(flags & Qt::WindowCloseButtonHint));
+    QVERIFY(!(flags & Qt::WindowMinMaxButtonsHint));
+    QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+    QVERIFY(about.windowIcon().isNull());
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint offCentre = about.geometry().center() - screen.center();
+    QVERIFY2(offCentre.manhattanLength() <= 1, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+
+    // no default button for Enter: there are no push buttons at all
+    QVERIFY(about.findChildren<QPushButton *>().isEmpty());
+}
+
+void TestAboutWindow::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QRect>("twips");
+
+    const QString window = QStringLiteral("copyright1");
+    auto row = [](const char *name, const QString &container, int l, int t, int w, int h) {
+        QTest::newRow(name) << QString::fromLatin1(name) << container << QRect(l, t, w, h);
+    };
+    row("Label3D1", window, 1560, 120, 4695, 615);
+    row("Label1", window, 4320, 720, 1575, 255);
+    row("Label2", window, 1680, 1080, 4095, 255);
+    row("Frame1", window, 1680, 1320, 4335, 855);
+    row("Label3", "Frame1", 120, 120, 615, 255);
+    row("Label4", "Frame1", 720, 360, 3495, 375);
+    row("Label5", window, 120, 2400, 2295, 255);
+    row("Label6", window, 1560, 3600, 3015, 255);
+    row("Label7", window, 1560, 3840, 3015, 255);
+    row("Label8", window, 1560, 4080, 3015, 255);
+    row("Label9", window, 1560, 4440, 3015, 255);
+    row("Label10", window, 1560, 4680, 3015, 255);
+    row("Label11", window, 120, 5160, 2655, 255);
+    row("Label12", window, 120, 5400, 2295, 255);
+    row("Command1", window, 4440, 5880, 1560, 390);
+    // links widen to their address where it is longer than the room
+    row("pkLink1", window, 2760, 5160, 2010, 225);
+    row("pkLink2", window, 2760, 5400, 1785, 225);
+}
+
+void TestAboutWindow::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, container);
+    QFETCH(QRect, twips);
+
+    copyright1 about;
+    auto *widget = control<QWidget>(&about, name);
+    QCOMPARE(widget->parentWidget()->objectName(), container);
+    const QRect expected = zykgen::twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+    if (auto *link = qobject_cast<PkLink *>(widget)) {
+        QCOMPARE(link->pos(), expected.topLeft());
+        QCOMPARE(link->height(), expected.height());
+        QCOMPARE(link->width(), qMax(expected.width(), link->sizeHint().width()));
+        QVERIFY(link->geometry().right() < about.width());
+    } else {
+        QCOMPARE(widget->geometry(), expected);
+    }
+    QVERIFY(widget->isVisibleTo(&about));
+}
+
+void TestAboutWindow::content_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("font");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QColor>("color");
+
+    const QString owners = QString::fromUtf8(zykgen::maker::kOwners);
+    const int left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignHCenter;
+    const QColor black(Qt::black);
+    auto row = [](const char *name, const QString &text, Font font, int alignment, const QColor &color) {
+        QTest::newRow(name) << QString::fromLatin1(name) << text << int(font) << alignment << color;
+    };
+    row("Label1", "Version 1.0", Font::Default, right, black);
+    row("Label2", QString::fromUtf8(zykgen::maker::kCopyright), Font::Arial975Bold, left, black);
+    row("Label3", "Lizenz:", Font::Default, left, black);
+    row("Label4", "FREEWARE", Font::SansSerif12Bold, centre, QColor(255, 0, 0));
+    row("Label5", "Design und Entwicklung:", Font::SansSerif825Bold, left, black);
+    row("Label6", owners, Font::SansSerif825Bold, centre, black);
+    row("Label7", QString::fromUtf8(zykgen::maker::kPostalBox), Font::SansSerif825Bold, centre, black);
+    row("Label8", QString::fromUtf8(zykgen::maker::kPostcodeAndTown), Font::SansSerif825Bold, centre, black);
+    row("Label9", "Telefon " + QString::fromUtf8(zykgen::maker::kTelephone), Font::SansSerif825Bold, centre, black);
+    row("Label10", "Fax " + QString::fromUtf8(zykgen::maker::kFax), Font::SansSerif825Bold, centre, black);
+    row("Label11", "Sie erreichen uns im Internet:", Font::SansSerif825Bold, left, black);
+    row("Label12", "Support (eMail):", Font::SansSerif825Bold, left, black);
+}
+
+void TestAboutWindow::content()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, font);
+    QFETCH(int, alignment);
+    QFETCH(QColor, color);
+
+    copyright1 about;
+    auto *label = control<QLabel>(&about, name);
+    QCOMPARE(label->text(), text);
+    QVERIFY(!text.trimmed().isEmpty());
+    QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
+    QCOMPARE(label->palette().color(QPalette::WindowText), color);
+
+    struct Expected {
+        qreal points;
+        bool bold;
+        bool italic;
+    };
+    Expected expected{8.25, false, false};
+    switch (Font(font)) {
+    case Font::Default:
+        break;
+    case Font::Arial975Bold:
+        expected = {9.75, true, false};
+        break;
+    case Font::SansSerif825Bold:
+        expected = {8.25, true, false};
+        break;
+    case Font::SansSerif12Bold:
+        expected = {12, true, false};
+        break;
+    }
+    QCOMPARE(label->font().pointSizeF(), expected.points);
+    QCOMPARE(label->font().bold(), expected.bold);
+    QCOMPARE(label->font().italic(), expected.italic);
+    QCOMPARE(QFontInfo(label->font()).family(), QStringLiteral("Liberation Sans"));
+}
+
+void TestAboutWindow::captionsFit_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"Label3D1", "Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8",
+                             "Label9", "Label10", "Label11", "Label12", "pkLink1", "pkLink2", "Command1"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestAboutWindow::captionsFit()
+{
+    QFETCH(QString, name);
+    copyright1 about;
+    auto *widget = control<QWidget>(&about, name);
+
+    QString caption;
+    QRect room = widget->rect();
+    int flags = Qt::AlignLeft | Qt::AlignTop;
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        caption = label->text();
+    } else if (auto *heading = qobject_cast<zykgen::Label3D *>(widget)) {
+        caption = heading->caption();
+    } else if (auto *link = qobject_cast<PkLink *>(widget)) {
+        caption = link->caption();
+        room = link->captionRect();
+    } else if (auto *button = qobject_cast<zykgen::Button3D *>(widget)) {
+        caption = button->text();
+        room = button->captionRect();
+        flags |= Qt::TextShowMnemonic;
+    }
+    QVERIFY(!caption.isEmpty());
+    const QRect needed = QFontMetrics(widget->font()).boundingRect(room, flags, caption);
+    QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+             qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
+                            .arg(caption)
+                            .arg(needed.width())
+                            .arg(needed.height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    // and the window shows all of the room the text needs
+    const QRect shown = QRect(widget->mapTo(&about, needed.topLeft()), needed.size());
+    QVERIFY2(about.rect().contains(shown) || name == QLatin1String("Label3D1"), qPrintable(name));
+}
+
+void TestAboutWindow::pictures()
+{
+    copyright1 about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+
+    // both size themselves to their picture plus the 3-D border
+    auto *icon = control<zykgen::PictureBox>(&about, QStringLiteral("Picture2"));
+    QCOMPARE(icon->geometry(), QRect(24, 24, 36, 36));
+    QCOMPARE(icon->picture().deviceIndependentSize().toSize(), QSize(32, 32));
+    auto *logo = control<zykgen::PictureBox>(&about, QStringLiteral("Picture1"));
+    QCOMPARE(logo->geometry(), QRect(104, 184, 200, 55));
+    QCOMPARE(logo->picture().deviceIndependentSize().toSize(), QSize(196, 51));
+    QCOMPARE(zykgen::makerLogo(2.0).size(), QSize(392, 102));
+    QCOMPARE(zykgen::makerLogo(2.0).deviceIndependentSize().toSize(), QSize(196, 51));
+
+    for (zykgen::PictureBox *box : {icon, logo}) {
+        const QImage shot = render(box);
+        // sunken: dark outer ring above and left, white below and right
+        QCOMPARE(QColor(shot.pixel(0, 0)), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(QColor(shot.pixel(shot.width() - 1, shot.height() - 1)), QColor(Qt::white));
+        QCOMPARE(QColor(shot.pixel(1, 1)), QColor(0x40, 0x40, 0x40));
+        // the picture is drawn inside: not just white ground
+        const QImage inside = shot.copy(2, 2, shot.width() - 4, shot.height() - 4);
+        QVERIFY(countColor(inside, Qt::white) < inside.width() * inside.height() * 9 / 10);
+    }
+
+    // the rules run across the whole window, in black
+    for (const char *name : {"Line1", "Line3"}) {
+        auto *line = control<QWidget>(&about, QString::fromLatin1(name));
+        QCOMPARE(line->x(), 0);
+        QVERIFY(line->geometry().right() >= about.width() - 1);
+        const QImage shot = render(line);
+        QCOMPARE(countColor(shot, Qt::black), shot.width() * shot.height());
+    }
+    QCOMPARE(control<QWidget>(&about, QStringLiteral("Line1"))->y(), zykgen::fromTwips(2280));
+    QCOMPARE(control<QWidget>(&about, QStringLiteral("Line3"))->y(), zykgen::fromTwips(5040));
+
+    // the heading: blue over its light grey shadow on white
+    auto *heading = control<zykgen::Label3D>(&about, QStringLiteral("Label3D1"));
+    QCOMPARE(heading->caption(), QStringLiteral("ZYK Veltrano"));
+    QCOMPARE(heading->textColor(), QColor(0, 0, 255));
+    QCOMPARE(heading->shadowColor(), QColor(0xE0, 0xE0, 0xE0));
+    QCOMPARE(heading->font().pointSizeF(), 20.25);
+    QVERIFY(heading->font().bold() && heading->font().italic());
+    const QImage headingShot = render(heading);
+    QVERIFY(countColor(headingShot, QColor(0, 0, 255)) > 0);
+    QVERIFY(countColor(headingShot, QColor(0xE0, 0xE0, 0xE0)) > 0);
+
+    auto *frame = control<QGroupBox>(&about, QStringLiteral("Frame1"));
+    QVERIFY(frame->title().isEmpty());
+    QCOMPARE(frame->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+void TestAboutWindow::tabOrderAndFocus()
+{
+    copyright1 about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    QTRY_COMPARE(QApplication::focusWidget(), control<QWidget>(&about, QStringLiteral("Picture2")));
+
+    // Tab walks the five stops and comes round again
+    const QStringList expected{"Picture2", "Picture1", "pkLink1", "pkLink2", "Command1", "Picture2"};
+    QStringList walked{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, expected);
+
+    // nothing else takes the focus, and O is the only access key
+    for (QWidget *w : about.findChildren<QWidget *>()) {
+        if (!QStringList{"Picture2", "Picture1", "pkLink1", "pkLink2", "Command1"}.contains(w->objectName()))
+            QVERIFY2(!(w->focusPolicy() & Qt::TabFocus), qPrintable(w->objectName()));
+        if (auto *label = qobject_cast<QLabel *>(w))
+            QVERIFY2(!label->buddy(), qPrintable(w->objectName()));
+    }
+    auto *okay = control<zykgen::Button3D>(&about, QStringLiteral("Command1"));
+    QCOMPARE(okay->text(), QStringLiteral("&Okay"));
+    QCOMPARE(QKeySequence::mnemonic(okay->text()), QKeySequence(Qt::ALT | Qt::Key_O));
+    QCOMPARE(okay->picture(), zykgen::Button3D::Picture::Leave);
+}
+
+void TestAboutWindow::onlyOkayCloses_data()
+{
+    QTest::addColumn<QString>("attempt");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Escape") << "escape" << false;
+    QTest::newRow("close request from the window system") << "system close" << false;
+    QTest::newRow("close() from code") << "close" << false;
+    QTest::newRow("Enter on the first picture") << "enter" << false;
+    QTest::newRow("click on Okay") << "click okay" << true;
+    QTest::newRow("Alt+O") << "alt+o" << true;
+    QTest::newRow("Space on Okay") << "space okay" << true;
+}
+
+void TestAboutWindow::onlyOkayCloses()
+{
+    QFETCH(QString, attempt);
+    QFETCH(bool, closes);
+
+    zykgen::zyk &main = mainWindow();
+    bool closedByAttempt = false;
+    const bool opened = duringAboutWindow(main, [&](copyright1 *about) {
+        QVERIFY(QTest::qWaitForWindowActive(about));
+        QCOMPARE(QApplication::activeModalWidget(), about);
+        auto *okay = control<zykgen::Button3D>(about, QStringLiteral("Command1"));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        if (attempt == "escape") {
+            QTest::keyClick(focus, Qt::Key_Escape);
+        } else if (attempt == "system close") {
+            about->windowHandle()->close();
+        } else if (attempt == "close") {
+            QVERIFY(!about->close());
+        } else if (attempt == "enter") {
+            QTest::keyClick(focus, Qt::Key_Return);
+        } else if (attempt == "click okay") {
+            QTest::mouseClick(okay, Qt::LeftButton);
+        } else if (attempt == "alt+o") {
+            QTest::keyClick(focus, Qt::Key_O, Qt::AltModifier);
+        } else if (attempt == "space okay") {
+            okay->setFocus();
+            QTest::keyClick(okay, Qt::Key_Space);
+        }
+        // access keys click after a short show of the button going down
+        closedByAttempt = QTest::qWaitFor([&] { return !about->isVisible(); }, closes ? 2000 : 300);
+        if (!closedByAttempt)
+            QTest::mouseClick(okay, Qt::LeftButton);
+    });
+    QVERIFY(opened);
+    QCOMPARE(closedByAttempt, closes);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    // closed means gone, not hidden
+    for (QWidget *w : QApplication::allWidgets())
+        QVERIFY(!qobject_cast<copyright1 *>(w));
+}
+
+void TestAboutWindow::mainWindowBlockedThenAsItWas()
+{
+    zykgen::zyk &main = mainWindow();
+    auto *openButton = control<zykgen::Button3D>(&main, QStringLiteral("Button3D4"));
+    auto *generate = control<zykgen::Button3D>(&main, QStringLiteral("Button3D1"));
+    auto *fold = control<zykgen::Button3D>(&main, QStringLiteral("Button3D3"));
+    auto *password = control<QLineEdit>(&main, QStringLiteral("genPW"));
+    password->setText(QStringLiteral("Xy12ab"));
+    QTest::mouseClick(fold, Qt::LeftButton);  // unfolded, so the panel is in view
+    const QRect geometryBefore = main.geometry();
+    const QString foldCaption = fold->text();
+
+    int aboutWindows = 0;
+    const bool opened = duringAboutWindow(main, [&](copyright1 *about) {
+        QVERIFY(QTest::qWaitForWindowActive(about));
+        QVERIFY(main.windowHandle()->isVisible());
+        // clicks on the main window go nowhere: no password, no fold, no second window
+        clickThroughWindow(generate);
+        clickThroughWindow(fold);
+        clickThroughWindow(openButton);
+        QTest::qWait(100);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            aboutWindows += qobject_cast<copyright1 *>(w) && w->isVisible();
+        QCOMPARE(password->text(), QStringLiteral("Xy12ab"));
+        QCOMPARE(main.outerWidthTwips(), zykgen::zyk::kUnfoldedWidth);
+        QCOMPARE(QApplication::activeModalWidget(), about);
+        QTest::mouseClick(control<zykgen::Button3D>(about, QStringLiteral("Command1")), Qt::LeftButton);
+    });
+    QVERIFY(opened);
+    QCOMPARE(aboutWindows, 1);
+
+    // back as it was, and taking input again
+    QTRY_COMPARE(QApplication::activeWindow(), &main);
+    QCOMPARE(main.geometry(), geometryBefore);
+    QCOMPARE(fold->text(), foldCaption);
+    QCOMPARE(password->text(), QStringLiteral("Xy12ab"));
+    // the same kind of click that went nowhere before now makes a password
+    clickThroughWindow(generate);
+    QTRY_COMPARE(password->text().size(), 6);
+    QVERIFY(password->text() != QStringLiteral("Xy12ab"));
+}
+
+void TestAboutWindow::freshOnEachOpening()
+{
+    zykgen::zyk &main = mainWindow();
+    QList<QString> focusAtStart;
+    QList<QRect> geometryAtStart;
+    int destroyed = 0;
+    for (int opening = 0; opening < 2; ++opening) {
+        const bool opened = duringAboutWindow(main, [&](copyright1 *about) {
+            QVERIFY(QTest::qWaitForWindowActive(about));
+            connect(about, &QObject::destroyed, [&destroyed] { ++destroyed; });
+            QTRY_VERIFY(QApplication::focusWidget());
+            focusAtStart << QApplication::focusWidget()->objectName();
+            geometryAtStart << about->geometry();
+            // leave it changed: focus moved, window moved and resized
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            about->setGeometry(about->geometry().translated(40, 30).adjusted(0, 0, 50, 20));
+            QTest::mouseClick(control<zykgen::Button3D>(about, QStringLiteral("Command1")), Qt::LeftButton);
+        });
+        QVERIFY(opened);
+        // gone once the handler has returned
+        QCOMPARE(destroyed, opening + 1);
+    }
+    QCOMPARE(focusAtStart, (QList<QString>{"Picture2", "Picture2"}));
+    QCOMPARE(geometryAtStart.value(1), geometryAtStart.value(0));
+}
+
+void TestAboutWindow::linkLook()
+{
+    QWidget host;
+    auto *link = new PkLink(QStringLiteral("a&b <i>x</i>"), QString(), &host);
+    link->resize(link->sizeHint());
+    QCOMPARE(link->font().pointSizeF(), 8.25);
+    QVERIFY(link->font().bold());
+    QCOMPARE(QFontInfo(link->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(link->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(link->palette().color(QPalette::Window), QColor(Qt::white));
+    // shown as written: no "&" taken as an access key, nothing as markup
+    const QImage shot = render(link);
+    int rightmostInk = -1;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (QColor(shot.pixel(x, y)) != QColor(Qt::white))
+                rightmostInk = x;
+    const int advance = QFontMetrics(link->font()).horizontalAdvance(link->caption());
+    QVERIFY2(rightmostInk >= advance - 3, qPrintable(QString::number(rightmostInk)));
+
+    // a focus rectangle appears around the caption when focused
+    host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    auto *other = new QLineEdit(&host);
+    other->move(0, 40);
+    other->show();
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    const QImage without = render(link);
+    link->setFocus();
+    QTRY_VERIFY(link->hasFocus());
+    const QImage with = render(link);
+    QVERIFY(with != without);
+    // the caption itself is untouched by it
+    QCOMPARE(countColor(with, PkLink::kColorNormal), countColor(without, PkLink::kColorNormal));
+}
+
+void TestAboutWindow::linkStateColours()
+{
+    QWidget host;
+    host.resize(200, 60);
+    auto *link = new PkLink(QStringLiteral("support@quorvin.example"), QString(), &host);
+    link->setGeometry(QRect(QPoint(20, 20), link->sizeHint()));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QWindow *window = host.windowHandle();
+    const QPoint away(5, 5);
+    const QPoint over = link->geometry().center();
+
+    // which of normal, hover and active colour the caption shows
+    auto colours = [&] {
+        const QImage shot = render(link);
+        return QList<bool>{countColor(shot, PkLink::kColorNormal) > 0, countColor(shot, PkLink::kColorHover) > 0,
+                           countColor(shot, PkLink::kColorActive) > 0};
+    };
+    const QList<bool> normal{true, false, false}, hover{false, true, false}, active{false, false, true};
+    using State = PkLink::State;
+
+    QTest::mouseMove(window, away);
+    QCOMPARE(link->state(), State::Normal);
+    QCOMPARE(colours(), normal);
+
+    QTest::mouseMove(window, over);
+    QTRY_COMPARE(link->state(), State::Hover);
+    QCOMPARE(colours(), hover);
+
+    QTest::mousePress(window, Qt::LeftButton, {}, over);
+    QCOMPARE(link->state(), State::Active);
+    QCOMPARE(colours(), active);
+
+    // dragged off while held: no longer active; back on: active again
+    QTest::mouseMove(window, away);
+    QTRY_COMPARE(link->state(), State::Normal);
+    QCOMPARE(colours(), normal);
+    QTest::mouseMove(window, over);
+    QTRY_COMPARE(link->state(), State::Active);
+
+    QTest::mouseRelease(window, Qt::LeftButton, {}, over);
+    QTRY_COMPARE(link->state(), State::Hover);
+    QTest::mouseMove(window, away);
+    QTRY_COMPARE(link->state(), State::Normal);
+    QCOMPARE(colours(), normal);
+}
+
+void TestAboutWindow::linkActivation_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("opens");
+
+    QTest::newRow("left click") << "click" << 1;
+    QTest::newRow("right click") << "right click" << 0;
+    QTest::newRow("released outside") << "release outside" << 0;
+    QTest::newRow("Enter") << "return" << 1;
+    QTest::newRow("keypad Enter") << "enter" << 1;
+    QTest::newRow("Space") << "space" << 1;
+    QTest::newRow("Space held down: once") << "space repeat" << 1;
+    QTest::newRow("Ctrl+Enter") << "ctrl return" << 0;
+    QTest::newRow("letter key") << "x" << 0;
+}
+
+void TestAboutWindow::linkActivation()
+{
+    QFETCH(QString, action);
+    QFETCH(int, opens);
+
+    QWidget host;
+    host.resize(200, 60);
+    auto *link = new PkLink(QStringLiteral("www.example"), QString(), &host);
+    link->setGeometry(QRect(QPoint(20, 20), link->sizeHint()));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    link->setFocus();
+    QSignalSpy clicked(link, &PkLink::clicked);
+
+    const QPoint inside = link->rect().center();
+    if (action == "click") {
+        QTest::mouseClick(link, Qt::LeftButton, {}, inside);
+    } else if (action == "right click") {
+        QTest::mouseClick(link, Qt::RightButton, {}, inside);
+    } else if (action == "release outside") {
+        QWindow *window = host.windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, link->geometry().center());
+        QTest::mouseMove(window, QPoint(5, 5));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(5, 5));
+    } else if (action == "return") {
+        QTest::keyClick(link, Qt::Key_Return);
+    } else if (action == "enter") {
+        QTest::keyClick(link, Qt::Key_Enter, Qt::KeypadModifier);
+    } else if (action == "space") {
+        QTest::keyClick(link, Qt::Key_Space);
+    } else if (action == "space repeat") {
+        QTest::keyPress(link, Qt::Key_Space);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+            QApplication::sendEvent(link, &repeat);
+        }
+        QTest::keyRelease(link, Qt::Key_Space);
+    } else if (action == "ctrl return") {
+        QTest::keyClick(link, Qt::Key_Return, Qt::ControlModifier);
+    } else if (action == "x") {
+        QTest::keyClick(link, Qt::Key_X);
+    }
+    QCOMPARE(clicked.count(), opens);
+    // nothing is left held down
+    QVERIFY(link->state() != PkLink::State::Active);
+}
+
+void TestAboutWindow::linkAccessible()
+{
+    copyright1 about;
+    auto *link = control<PkLink>(&about, QStringLiteral("pkLink2"));
+    QCOMPARE(link->caption(), QStringLiteral("support@quorvin.example"));
+    QCOMPARE(link->href(), QStringLiteral("mailto:support@quorvin.example"));
+    auto *home = control<PkLink>(&about, QStringLiteral("pkLink1"));
+    QCOMPARE(home->caption(), QString::fromLatin1(zykgen::maker::kHomePage));
+    QCOMPARE(home->href(), QStringLiteral("https://www.quorvin.example/"));
+
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(link);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Link);
+    QCOMPARE(face->text(QAccessible::Name), link->caption());
+    QCOMPARE(face->text(QAccessible::Value), link->href());
+    QAccessibleActionInterface *actions = face->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+    // pressing it through the accessibility layer follows the link
+    link->setHref(QString());  // nothing to hand over offscreen
+    QSignalSpy clicked(link, &PkLink::clicked);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.count(), 1);
+}
+
+QTEST_MAIN(TestAboutWindow)
+#include "tst_about_window.moc"

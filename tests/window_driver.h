@@ -1,0 +1,85 @@
+#pragma once
+
+// Driving real windows in tests: finding controls, clicking as the window
+// system does, and working inside modal windows whose opener waits for them.
+
+#include "button3d.h"
+#include "copyright1.h"
+#include "zyk.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+template<typename T>
+T *control(QWidget *window, const QString &name)
+{
+    T *found = window->findChild<T *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+// A click as the window system delivers it, so that modality applies.
+// (QTest's widget clicks go straight to the widget.)
+inline void clickThroughWindow(QWidget *target)
+{
+    QTest::mouseClick(target->window()->windowHandle(), Qt::LeftButton, {},
+                      target->mapTo(target->window(), target->rect().center()));
+}
+
+// Shown, drawn and holding the keyboard; activated by hand, since a bare
+// X server has no window manager to do it.
+inline bool waitActive(QWidget *window)
+{
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// Runs `during` while the modal window that `open` brings up is open; for a
+// handler that returns only once the window is closed. `during` should
+// close the window; if it does not (a failed check returned early), the
+// window is shut here so that the handler returns and the test can report.
+// Returns whether a window of type T turned up at all.
+template<typename T>
+bool duringModal(const std::function<void()> &open, const std::function<void(T *)> &during)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // A window shown without modality is taken too, so that the checks
+        // in `during` can fail instead of the test hanging.
+        QPointer<T> window = qobject_cast<T *>(QApplication::activeModalWidget());
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!window && qobject_cast<T *>(w) && w->isVisible())
+                window = static_cast<T *>(w);
+        }
+        if (!window || !window->isVisible())
+            return;
+        poll.stop();
+        seen = true;
+        during(window);
+        if (window && window->isVisible())
+            window->done(QDialog::Rejected);
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return seen;
+}
+
+// The about window as the main window's "&Copyright" opens it.
+inline bool duringAboutWindow(zykgen::zyk &main, const std::function<void(zykgen::copyright1 *)> &during)
+{
+    auto *openButton = control<zykgen::Button3D>(&main, QStringLiteral("Button3D4"));
+    return duringModal<zykgen::copyright1>([openButton] { QTest::mouseClick(openButton, Qt::LeftButton); },
+                                           during);
+}
