@@ -2,7 +2,7 @@
 
 #include "button3d.h"
 #include "design_font.h"
-#include "order_printout.h"
+#include "print_loader.h"
 #include "order_text.h"
 #include "twips.h"
 
@@ -75,7 +75,8 @@ void bestellung1::Form_Load()
 void bestellung1::Command1_Click()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const PrintResult result = printOrder(Text1->toPlainText());
+    const PrintResult result =
+        printOrderThroughModule(Text1->toPlainText(), QCoreApplication::applicationDirPath());
     QGuiApplication::restoreOverrideCursor();
     if (!result.ok)
         QMessageBox::warning(this, QStringLiteral("zykgen"), result.message);

@@ -27,6 +27,11 @@ check "bin/zykgen is a relative link to it" \
 check "the link resolves" test "$(realpath "$usr/bin/zykgen")" = "$(realpath "$usr/lib/zykgen/zykgen")"
 check "order form beside the program, byte for byte" \
     cmp "$source/order_window/bestellung.txt" "$usr/lib/zykgen/bestellung.txt"
+check "printing module beside the program" test -s "$usr/lib/zykgen/zykgen-printing.so"
+check "the program itself does not load the print stack" \
+    bash -c "! ldd '$usr/lib/zykgen/zykgen' | grep -qE 'libcups|Qt6PrintSupport'"
+check "the printing module's libraries are all there" \
+    bash -c "ldd '$usr/lib/zykgen/zykgen-printing.so' | grep -q libcups && ! ldd '$usr/lib/zykgen/zykgen-printing.so' | grep -q 'not found'"
 check "zykgen-cli in bin" test -x "$usr/bin/zykgen-cli"
 check "installed zykgen-cli makes a password" \
     bash -c "'$usr/bin/zykgen-cli' --kind 2 --length 12 | grep -qxE '[0-9]{12}'"
@@ -49,7 +54,8 @@ check "32x32 icon is 32x32" \
 cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null
 deb="$(ls "$work"/pkg/zykgen_*.deb)"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
-for path in /usr/lib/zykgen/zykgen /usr/lib/zykgen/bestellung.txt /usr/bin/zykgen \
+for path in /usr/lib/zykgen/zykgen /usr/lib/zykgen/bestellung.txt /usr/lib/zykgen/zykgen-printing.so \
+            /usr/bin/zykgen \
             /usr/bin/zykgen-cli /usr/share/man/man1/zykgen-cli.1.gz \
             /usr/share/applications/example.quorvin.zykgen.desktop \
             /usr/share/metainfo/example.quorvin.zykgen.metainfo.xml \

@@ -4,6 +4,7 @@
 #include "button3d.h"
 #include "desktop_look.h"
 #include "message_box_answerer.h"
+#include "print_loader.h"
 #include "private_cups.h"
 
 #include <QDir>
@@ -69,6 +70,7 @@ private slots:
     void refusedJobIsReported();
     void noQueue();
     void noScheduler();
+    void missingPrintModule();
 
 private:
     // Presses "&Bestellung drucken" and returns the printed lines, or fails.
@@ -329,6 +331,26 @@ void TestOrderPrint::noScheduler()
     const QList<MessageBoxAnswerer::Seen> seen = printRefused(form);
     QCOMPARE(seen.size(), 1);
     QVERIFY2(seen.first().text.contains(QLatin1String("kein Standarddrucker")), qPrintable(seen.first().text));
+}
+
+void TestOrderPrint::missingPrintModule()
+{
+    // The printing part is loaded from the program's folder on the first
+    // print; without it, printing fails with a message instead of a crash.
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    const zykgen::PrintResult result = zykgen::printOrderThroughModule(QStringLiteral("Text"), empty.path());
+    QVERIFY(!result.ok);
+    QVERIFY2(result.message.startsWith(QLatin1String("Die Bestellung wurde nicht gedruckt.")), qPrintable(result.message));
+    QVERIFY2(result.message.contains(QLatin1String(zykgen::kPrintModuleName)), qPrintable(result.message));
+    QVERIFY2(result.message.contains(QDir::toNativeSeparators(empty.path())), qPrintable(result.message));
+
+    // A file of that name that is no module is just as missing.
+    QFile fake(QDir(empty.path()).filePath(QStringLiteral("zykgen-printing.so")));
+    QVERIFY(fake.open(QIODevice::WriteOnly));
+    fake.write("not a library");
+    fake.close();
+    QVERIFY(!zykgen::printOrderThroughModule(QStringLiteral("Text"), empty.path()).ok);
 }
 
 QTEST_MAIN(TestOrderPrint)
