@@ -73,6 +73,8 @@ check "package dependencies are satisfiable here" apt-get install -s -qq "$deb"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 check "packaged program is stripped" bash -c "file '$root/usr/lib/zykgen/zykgen' | grep -q ', stripped'"
+check "packaged printing module keeps its entry point" \
+    bash -c "nm -D --defined-only '$root/usr/lib/zykgen/zykgen-printing.so' | grep -qw zykgen_print_order"
 check "packaged zykgen-cli is stripped" bash -c "file '$root/usr/bin/zykgen-cli' | grep -q ', stripped'"
 QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/zykgen" >"$work/run.log" 2>&1 && status=0 || status=$?
 check "packaged program runs until stopped (exit $status)" test "$status" -eq 124
