@@ -132,7 +132,6 @@ copyright1::copyright1()
     Command1 = new Button3D(this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setText(QStringLiteral("&Okay"));
-    Command1->setAccessibleName(QStringLiteral("Okay"));
     Command1->setPicture(Button3D::Picture::Leave);
     placeTwips(Command1, 4440, 5880, 1560, 390);
     connect(Command1, &Button3D::pressed3D, this, &copyright1::Command1_Click);

@@ -77,11 +77,6 @@ Button3D *button(const QString &objectName, const QString &caption, Button3D::Pi
     return b;
 }
 
-QString withoutAccessKey(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
 } // namespace
 
 zyk::zyk(RandomSource &random, QWidget *parent)
@@ -208,18 +203,15 @@ void zyk::setTabOrder()
 {
     const QList<QWidget *> order{alphNum,   numbersO,  alphaO,    pwLen,     genPW,     Button3D1,
                                  Button3D2, Button3D3, Button3D4, Button3D5, Button3D6, Button3D7};
+    // Buttons need no accessible names of their own: Qt reads their
+    // captions, without the access-key mark, and follows caption changes.
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    for (QWidget *w : order) {
-        if (auto *b = qobject_cast<QAbstractButton *>(w); b && w->accessibleName().isEmpty())
-            w->setAccessibleName(withoutAccessKey(b->text()));
-    }
 }
 
 void zyk::Form_Load()
 {
     Button3D3->setText(QStringLiteral("&Information öffnen"));
-    Button3D3->setAccessibleName(QStringLiteral("Information öffnen"));
     // The operating system's source needs no seed; it only has to be there.
     m_randomReady = m_random.prepare();
 }
@@ -302,7 +294,6 @@ void zyk::Button3D3_Click()
         resize(fromTwips(kUnfoldedWidth - kBorderWidth), height());
         Button3D3->setText(QStringLiteral("&Information schließen"));
     }
-    Button3D3->setAccessibleName(withoutAccessKey(Button3D3->text()));
 }
 
 void zyk::Button3D4_Click()

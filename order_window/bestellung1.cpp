@@ -22,7 +22,6 @@ Button3D *largeButton(const QString &objectName, const QString &caption, Button3
     auto *b = new Button3D(parent);
     b->setObjectName(objectName);
     b->setText(caption);
-    b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     b->setPicture(picture);
     b->setPictureAbove(true);
     return b;
