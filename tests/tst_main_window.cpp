@@ -6,6 +6,7 @@
 #include "random_source.h"
 #include "scripted_random_source.h"
 #include "twips.h"
+#include "window_driver.h"
 #include "zyk.h"
 
 #include <QApplication>
@@ -31,15 +32,6 @@ namespace {
 const QString kMissing = QStringLiteral("Sie haben vergessen die Passwortlänge anzugeben ! Bitte Länge eingeben.");
 const QString kTooShort = QStringLiteral(
     "Die angegebene Länge ist zu kurz! Bitte mehr Stellen für das Passwort wählen. (Mindestens 6 Zeichen)");
-
-template<typename T>
-T *control(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "order_text.h"
 #include "random_source.h"
 #include "twips.h"
+#include "window_driver.h"
 #include "zyk.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QTimer>
 
 #include <functional>
 
@@ -32,15 +32,6 @@ using zykgen::bestellung1;
 using zykgen::Button3D;
 
 namespace {
-
-template<typename T>
-T *control(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 // Types text as key presses, umlauts included.
 void typeText(QWidget *widget, const QString &text)
@@ -67,38 +58,16 @@ QPlainTextEdit *showWithFocus(bestellung1 &form)
     return QTest::qWaitFor([&] { return QApplication::focusWidget() == text; }) ? text : nullptr;
 }
 
-bestellung1 *shownOrderForm()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *form = qobject_cast<bestellung1 *>(w); form && form->isVisible())
-            return form;
-    }
-    return nullptr;
-}
-
 // Presses opener, runs check while the order form it opened is up, then
 // presses "&Zurück" in it; false if no such window came.
 bool whileOrderFormOpen(Button3D *opener, const std::function<void(bestellung1 *)> &check)
 {
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        bestellung1 *form = shownOrderForm();
-        if (!form || seen)
-            return;
-        seen = true;
-        check(form);
-        QTest::mouseClick(control<Button3D>(form, "Command2"), Qt::LeftButton);
-    });
-    poll.start();
-    // Should the press not return, the test ends instead of hanging.
-    QTimer::singleShot(20000, [] {
-        if (bestellung1 *form = shownOrderForm())
-            form->accept();
-    });
-    QTest::mouseClick(opener, Qt::LeftButton);
-    return seen;
+    return duringModal<bestellung1>([opener] { QTest::mouseClick(opener, Qt::LeftButton); },
+                                    [&check](bestellung1 *form) {
+                                        check(form);
+                                        if (form->isVisible())
+                                            QTest::mouseClick(control<Button3D>(form, "Command2"), Qt::LeftButton);
+                                    });
 }
 
 } // namespace
