@@ -21,12 +21,11 @@ void applyDesktopLook(QApplication &app)
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qtTranslator);
 
-#ifndef Q_OS_WIN
     // Frames with their caption in the border line, sunken fields, raised
-    // buttons: the look the layout was made for. Windows has it natively.
+    // buttons: the look the layout was made for, on Windows too (Qt's default
+    // there, the "windowsvista" plug-in, draws flat fields and wider combos).
     if (QStyle *classic = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(classic);
-#endif
 }
 
 } // namespace zykgen

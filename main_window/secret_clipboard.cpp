@@ -14,12 +14,12 @@ QMimeData *secretMimeData(const QString &text)
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
 #if defined(Q_OS_WIN)
     // Windows clipboard history and cloud clipboard: a DWORD 0 opts out, and
-    // the mere presence of the first format keeps monitors away.
+    // the mere presence of the first format keeps monitors away. Qt registers
+    // a MIME type it does not know as a clipboard format of that very name.
     const QByteArray zero(4, '\0');
-    data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"ExcludeClipboardContentFromMonitorProcessing\""),
-                  zero);
-    data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"CanIncludeInClipboardHistory\""), zero);
-    data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"CanUploadToCloudClipboard\""), zero);
+    data->setData(QStringLiteral("ExcludeClipboardContentFromMonitorProcessing"), zero);
+    data->setData(QStringLiteral("CanIncludeInClipboardHistory"), zero);
+    data->setData(QStringLiteral("CanUploadToCloudClipboard"), zero);
 #elif defined(Q_OS_MACOS)
     data->setData(QStringLiteral("application/x-nspasteboard-concealed-type"), QByteArray());
 #endif

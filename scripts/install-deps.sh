@@ -19,6 +19,11 @@ packages=(
     xdg-utils pwgen openssl time bc
     # install tree and Debian package checks
     file dpkg-dev desktop-file-utils appstream
+    # the Windows programs: the MinGW-w64 cross compiler with POSIX threads
+    # (Qt 6 needs them), Wine to run and test them, a window manager for
+    # that; autotools for libsodium when there is no prebuilt Windows SDK
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools ninja-build
+    wine wine64 openbox autoconf automake libtool
 )
 
 missing=()

@@ -7,15 +7,7 @@ build="$(realpath "$1")"
 source="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-    local what="$1"; shift
-    if "$@" >"$work/out" 2>&1; then
-        echo "PASS: $what"
-    else
-        echo "FAIL: $what"; sed 's/^/    /' "$work/out"; failures=$((failures + 1))
-    fi
-}
+source "$source/tests/check.sh"
 
 # --- staging install ---------------------------------------------------------
 stage="$work/stage"

@@ -541,7 +541,8 @@ void TestAboutWindow::linkLook()
     other->setFocus();
     QTRY_VERIFY(other->hasFocus());
     const QImage without = render(link);
-    link->setFocus();
+    // by the keyboard: Windows shows focus rectangles only after keyboard use
+    QTest::keyClick(other, Qt::Key_Tab);
     QTRY_VERIFY(link->hasFocus());
     const QImage with = render(link);
     QVERIFY(with != without);

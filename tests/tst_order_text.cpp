@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using zykgen::OrderText;
 
@@ -60,7 +62,9 @@ void TestOrderText::codePage()
     QCOMPARE(decoded.at(0xDF), QChar(0x00DF));  // ß
     QCOMPARE(decoded.at(0xE4), QChar(0x00E4));  // ä
     QCOMPARE(decoded.at(0xFF), QChar(0x00FF));
+#ifndef Q_OS_WIN
     QVERIFY(QStringDecoder("windows-1252").isValid());  // Debian's Qt has the codec
+#endif  // Qt for Windows without ICU has not: the table alone decodes there
 }
 
 void TestOrderText::load_data()
@@ -107,8 +111,11 @@ void TestOrderText::notAPlainFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("a folder of that name") << "folder";
-    // Reading a pipe would wait for a writer that never comes.
+#ifndef Q_OS_WIN
+    // Reading a pipe would wait for a writer that never comes. (Windows keeps
+    // its pipes out of the file system.)
     QTest::newRow("a named pipe of that name") << "fifo";
+#endif
 }
 
 void TestOrderText::notAPlainFile()
@@ -118,8 +125,10 @@ void TestOrderText::notAPlainFile()
     const QString path = QDir(dir.path()).filePath(QStringLiteral("bestellung.txt"));
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(path));
+#ifndef Q_OS_WIN
     else
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
 
     const OrderText loaded = zykgen::loadOrderText(dir.path());
     QCOMPARE(loaded.status, OrderText::Status::Unreadable);

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the Windows programs on Linux with the MinGW-w64 cross compiler and
+# makes the deployment folder: everything zykgen needs on a Windows machine
+# with nothing else installed.
+#   scripts/build-windows.sh [BUILD-FOLDER]      (default: build-win)
+# The folder to copy to Windows is then BUILD-FOLDER/deploy.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(realpath -m "${1:-$root/build-win}")"
+bash "$root/scripts/install-deps.sh"
+sdk="$(bash "$root/scripts/windows-sdk.sh")"
+
+cmake -G Ninja -S "$root" -B "$build" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DZYK_WINDOWS_SDK="$sdk" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)"
+rm -rf "$build/deploy"
+cmake --install "$build" --prefix "$build/deploy" --strip >/dev/null
+echo "$build/deploy"

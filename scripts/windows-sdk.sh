@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Prints the folder that holds Qt and libsodium built for Windows (qt6-win/
+# and sodium-win/ side by side), making it first if it is not there yet:
+# - unpacked from the prebuilt archives in ../shared/windows-sdk (or
+#   $ZYK_WINDOWS_SDK_ARCHIVES) when they are there and their checksums hold;
+# - otherwise built from Debian's own source packages of qt6-base and
+#   libsodium with the MinGW-w64 cross compiler (about an hour on two cores).
+# The folder is a cache outside the repository:
+# ${XDG_CACHE_HOME:-~/.cache}/zykgen/windows-sdk-qt<version>, or $ZYK_WINDOWS_SDK.
+# Needs the packages of scripts/install-deps.sh windows.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+# The cross build runs the machine's moc/rcc/uic: Qt for Windows must be the
+# very same version.
+qt_version="$(dpkg-query -W -f='${Version}' qt6-base-dev-tools | sed 's/[+~-].*//')"
+sdk="${ZYK_WINDOWS_SDK:-${XDG_CACHE_HOME:-$HOME/.cache}/zykgen/windows-sdk-qt$qt_version}"
+archives="${ZYK_WINDOWS_SDK_ARCHIVES:-$root/../shared/windows-sdk}"
+jobs="$(nproc)"
+
+say() { echo "windows-sdk: $*" >&2; }
+
+if [ -f "$sdk/.complete" ]; then
+    echo "$sdk"
+    exit 0
+fi
+
+work="$sdk.partial"
+rm -rf "$work"
+mkdir -p "$work"
+
+unpack_prebuilt() {
+    local qt_archive="$archives/qt6-$qt_version-mingw-w64-x86_64.tar.xz"
+    [ -f "$qt_archive" ] && [ -f "$archives/SHA256SUMS" ] || return 1
+    if ! (cd "$archives" && sha256sum --quiet --strict -c SHA256SUMS >&2); then
+        say "checksums of $archives do not match: not used"
+        return 1
+    fi
+    say "unpacking the prebuilt Qt $qt_version and libsodium from $archives"
+    tar -xJf "$qt_archive" -C "$work"
+    tar -xJf "$archives"/libsodium-*-mingw-w64-x86_64.tar.xz -C "$work"
+}
+
+# Debian's sources: apt checks them against the signed archive index.
+fetch_sources() {
+    local sources=/etc/apt/sources.list.d/debian.sources
+    if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
+        say "enabling Debian's source packages in $sources"
+        sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
+        apt-get update -qq
+    fi
+    mkdir -p "$work/src"
+    (cd "$work/src" && apt-get source --download-only -qq qt6-base libsodium >&2)
+}
+
+build_from_source() {
+    say "no prebuilt archives: building Qt $qt_version and libsodium for Windows from Debian's sources"
+    local started=$SECONDS toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+    fetch_sources
+    local src="$work/src"
+    tar -xJf "$src"/qt6-base_"$qt_version"*.orig.tar.xz -C "$src"
+    tar -xzf "$src"/libsodium_*.orig.tar.gz -C "$src"
+
+    # libsodium first: the toolchain file wants both folders to exist.
+    say "libsodium"
+    (
+        cd "$src"/libsodium-*/
+        ./autogen.sh -s >/dev/null
+        ./configure -q --host=x86_64-w64-mingw32 --prefix="$work/sodium-win" \
+            --disable-shared --enable-static CC=x86_64-w64-mingw32-gcc-posix >/dev/null
+        make -s -j"$jobs" >/dev/null 2>&1
+        make -s install >/dev/null
+    )
+
+    # Leave out what zykgen does not use. tabletevent: Debian's repacked
+    # source lacks the Wacom header; dynamicgl: Qt 6.4 turns it on for
+    # Windows even with OpenGL off, and then fails to compile.
+    say "Qt $qt_version (qtbase) — the long part"
+    mkdir -p "$work/qt6-win"
+    ZYK_WINDOWS_SDK="$work" cmake -G Ninja -S "$src/qtbase-everywhere-src-$qt_version" -B "$src/qt-build" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZYK_WINDOWS_SDK="$work" \
+        -DCMAKE_INSTALL_PREFIX="$work/qt6-win" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+        -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF \
+        -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_network=OFF \
+        -DFEATURE_system_zlib=OFF -DFEATURE_tabletevent=OFF >"$src/qt-configure.log" 2>&1 \
+        || { tail -40 "$src/qt-configure.log" >&2; return 1; }
+    cmake --build "$src/qt-build" --parallel "$jobs" >"$src/qt-build.log" 2>&1 \
+        || { grep -m20 -B2 -A8 'error' "$src/qt-build.log" >&2; return 1; }
+    cmake --install "$src/qt-build" >/dev/null
+    rm -rf "$src"
+    say "built in $(((SECONDS - started) / 60)) min"
+}
+
+unpack_prebuilt || build_from_source
+
+# Qt's translations are not part of qtbase's source; .qm files are the same on
+# every platform, so the machine's own (same version) go where Qt looks.
+mkdir -p "$work/qt6-win/translations"
+cp /usr/share/qt6/translations/qtbase_de.qm "$work/qt6-win/translations/"
+
+touch "$work/.complete"
+rm -rf "$sdk"
+mv "$work" "$sdk"
+echo "$sdk"

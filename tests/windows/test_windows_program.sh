@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# The Windows programs as a Windows user gets them: the deployment folder made
+# by `cmake --install`, run under Wine in a fresh prefix on an X server of its
+# own, and looked at from the Windows side with wine_probe.exe.
+# Usage: test_windows_program.sh BUILD_DIR WINE_PROBE_EXE VERSION
+set -euo pipefail
+build="$(realpath "$1")"
+probe="$(realpath "$2")"
+version="$3"
+source="$(cd "$(dirname "$0")/../.." && pwd)"
+work="$build/test_windows_program"
+rm -rf "$work"
+mkdir -p "$work"
+source "$source/tests/check.sh"
+
+# --- the deployment folder ---------------------------------------------------
+deploy="$work/zykgen"
+cmake --install "$build" --prefix "$deploy" --strip >"$work/install.log"
+objdump=x86_64-w64-mingw32-objdump
+subsystem() { "$objdump" -p "$1" | awk '$1 == "Subsystem" {print $3 $4}'; }
+check "zykgen.exe is a GUI program (no console window)" test "$(subsystem "$deploy/zykgen.exe")" = "(WindowsGUI)"
+check "zykgen-cli.exe is a console program" test "$(subsystem "$deploy/zykgen-cli.exe")" = "(WindowsCUI)"
+for file in zykgen.exe zykgen-cli.exe zykgen-printing.dll bestellung.txt qt.conf \
+            platforms/qwindows.dll translations/qtbase_de.qm \
+            Qt6Core.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    check "deployed: $file" test -s "$deploy/$file"
+done
+check "order form deployed byte for byte" cmp "$source/order_window/bestellung.txt" "$deploy/bestellung.txt"
+
+# --- a fresh Wine prefix and a display ----------------------------------------
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEPATH
+exec 3>"$work/xvfb.display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    kill "$xvfb" "${openbox:-}" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 50); do [ -s "$work/xvfb.display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/xvfb.display")"
+openbox >/dev/null 2>&1 &
+openbox=$!
+wineboot --init >/dev/null 2>&1
+wineserver -w
+
+# Every DLL that a deployed file imports is deployed or Windows' own. API
+# sets (api-ms-…) are names that Windows itself maps onto its DLLs.
+system32="$WINEPREFIX/drive_c/windows/system32"
+imports_resolve() {
+    local missing=0 pe dll
+    while IFS= read -r pe; do
+        while IFS= read -r dll; do
+            [[ "${dll,,}" == api-ms-* || "${dll,,}" == ext-ms-* ]] && continue
+            if ! find "$deploy" -maxdepth 1 -iname "$dll" | grep -q . \
+                && ! find "$system32" -maxdepth 1 -iname "$dll" | grep -q .; then
+                echo "$(basename "$pe") imports $dll: neither deployed nor Windows' own"
+                missing=1
+            fi
+        done < <("$objdump" -p "$pe" | awk '/DLL Name:/ {print $3}')
+    done < <(find "$deploy" -iname '*.exe' -o -iname '*.dll')
+    return "$missing"
+}
+check "every import is deployed or part of Windows" imports_resolve
+
+probe() { wine "$probe" "$@" | tr -d '\r'; }
+
+for program in zykgen zykgen-cli; do
+    probe version "$deploy/$program.exe" >"$work/$program.version" || true
+    for field in "Language 0407" "CompanyName Quorvin" "ProductName zykgen" "ProductVersion $version" \
+                 "FileVersion $version" "OriginalFilename $program.exe"; do
+        check "$program.exe version resource: $field" grep -qx "$field" "$work/$program.version"
+    done
+done
+
+# --- zykgen-cli.exe -------------------------------------------------------------
+cli() { wine "$deploy/zykgen-cli.exe" "$@"; }
+cli_lines() {  # cli_lines PATTERN COUNT ARGUMENTS...: COUNT lines, each CR LF and matching
+    local pattern="$1" count="$2"; shift 2
+    cli "$@" >"$work/cli.out"
+    test "$(grep -c $'\r$' "$work/cli.out")" -eq "$count"
+    tr -d '\r' <"$work/cli.out" | grep -cxE "$pattern" | grep -qx "$count"
+}
+check "zykgen-cli.exe: digits only, 8" cli_lines '[0-9]{8}' 3 --kind 2 --length 8 --count 3
+check "zykgen-cli.exe: letters only, 12" cli_lines '[a-zA-Z]{12}' 2 -k 3 -l 12 -n 2
+check "zykgen-cli.exe: letters and digits, default 6" cli_lines '[a-zA-Z0-9]{6}' 1
+check "zykgen-cli.exe: 6,5 gives 6" cli_lines '[0-9]{6}' 1 -k 2 -l 6,5
+for bad in "-k 4" "--bogus" "-l" "-n 0"; do
+    # shellcheck disable=SC2086
+    check "zykgen-cli.exe $bad: exit code 2 and a message" \
+        bash -c 'status=0; "$@" >/dev/null 2>"$0" || status=$?; test $status -eq 2 && test -s "$0"' \
+        "$work/cli.err" wine "$deploy/zykgen-cli.exe" $bad
+done
+
+# On a console (Wine makes one for a terminal) the messages show as written,
+# not as UTF-8 bytes read in the console's code page.
+check "zykgen-cli.exe on a console: the German message as written" \
+    bash -c 'LANG=C.UTF-8 script -qec "wine \"$0\" -k 4" /dev/null | grep -q "ungültige Art „4“"' \
+    "$deploy/zykgen-cli.exe"
+
+# --- zykgen.exe -----------------------------------------------------------------
+# Started from another folder, with a recording stand-in for the desktop's
+# opener that answers late: Wine's browser bridge hands web addresses to it.
+mkdir -p "$work/elsewhere" "$work/bin"
+cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$@" >"$work/opened.part" && mv "$work/opened.part" "$work/opened"
+sleep 30
+EOF
+chmod +x "$work/bin/xdg-open"
+(cd "$work/elsewhere" && PATH="$work/bin:$PATH" exec wine "$deploy/zykgen.exe") >"$work/zykgen.log" 2>&1 &
+
+caption="ZYK  Veltrano V1.0   -   FREEWARE"
+check "window with its caption and a client area of 385 × 412" \
+    bash -c 'wine "$0" window "$1" 30 | tr -d "\r" | grep -qE "^client 385x412 "' "$probe" "$caption"
+main="$(xdotool search --sync --onlyvisible --name "^$caption\$" | head -1)"
+xdotool windowactivate --sync "$main"
+sleep 1
+import -window root "$work/main-window.png"
+
+clipboard_x() { xclip -o -selection clipboard 2>/dev/null || true; }
+wait_for_new_password() {  # wait_for_new_password OLD: the clipboard holds another password
+    for _ in $(seq 50); do
+        local now
+        now="$(clipboard_x)"
+        if [[ "$now" =~ ^[A-Za-z0-9]{6}$ && "$now" != "$1" ]]; then
+            echo "$now"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+xdotool key --clearmodifiers alt+g
+sleep 0.3
+xdotool key --clearmodifiers alt+k
+password="$(wait_for_new_password "")" || password=""
+check "Alt+G, Alt+K: six letters or digits on the clipboard (X side)" test -n "$password"
+probe clipboard >"$work/clipboard" || true
+check "Windows side: CF_UNICODETEXT is the password and CR LF" grep -qx "text ${password:-none}\\\\r\\\\n" "$work/clipboard"
+for format in ExcludeClipboardContentFromMonitorProcessing CanIncludeInClipboardHistory CanUploadToCloudClipboard; do
+    check "Windows side: $format is set, DWORD 0" grep -qx "$format present 00 00 00 00" "$work/clipboard"
+done
+
+# The home-page button, on the unfolded panel: the address reaches the opener
+# unchanged, and the window answers at once while the opener is still busy.
+xdotool key --clearmodifiers alt+i
+sleep 1
+import -window root "$work/main-window-unfolded.png"
+# Centre of the home-page button: panel frame at 6000,720 twips, the button
+# at 480,2520 in it, 3060 × 390 twips; 15 twips to a pixel.
+xdotool mousemove --window "$main" $(((6000 + 480 + 1530) / 15)) $(((720 + 2520 + 195) / 15)) click 1
+for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.1; done
+check "home page reaches xdg-open through Wine's browser bridge, unchanged" \
+    grep -qx 'https://www.quorvin.example/' "$work/opened"
+xdotool key --clearmodifiers alt+g
+sleep 0.3
+xdotool key --clearmodifiers alt+k
+check "the window answers while the opener has not returned" \
+    bash -c 'pgrep -f "$0/bin/xdg-open" >/dev/null && test -n "$1"' "$work" "$(wait_for_new_password "$password")"
+
+# The order form: the file beside zykgen.exe, decoded from Windows-1252.
+xdotool key --clearmodifiers alt+w
+check "order form opens with a client area of 648 × 485" \
+    bash -c 'wine "$0" window "Weitere Programme von Quorvin" 20 | tr -d "\r" | grep -qE "^client 648x485 "' "$probe"
+form="$(xdotool search --sync --onlyvisible --name '^Weitere Programme von Quorvin$' | head -1)"
+xdotool windowactivate --sync "$form"
+sleep 1
+import -window root "$work/order-form.png"
+xdotool key --clearmodifiers ctrl+a ctrl+c
+sleep 1
+# The probe spells CR and LF \r and \n; the box and the file may differ only
+# in a final line end.
+without_final_line_ends() { sed 's/\(\\r\\n\)*$//' | tr -d '\n'; }
+probe clipboard | sed -n 's/^text //p' | without_final_line_ends >"$work/form.got"
+iconv -f WINDOWS-1252 -t UTF-8 "$deploy/bestellung.txt" | sed -z 's/\r/\\r/g; s/\n/\\n/g' \
+    | without_final_line_ends >"$work/form.expected"
+check "order form shows the file's text, umlauts and € decoded" cmp "$work/form.expected" "$work/form.got"
+check "… and the text has umlauts and € to decode" grep -q '€.*ä\|ä.*€' "$work/form.expected"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,179 @@
+/* What the Windows side sees of zykgen, for the tests under Wine:
+ *   wine_probe window TITLE [SECONDS]  the top-level window of that exact
+ *                                      title: "client WxH at X,Y" (screen)
+ *   wine_probe clipboard               CF_UNICODETEXT as UTF-8 with CR and LF
+ *                                      spelled \r \n, then the clipboard
+ *                                      history/monitor formats and their bytes
+ *   wine_probe version FILE            the version resource's strings
+ * Started with no arguments (as the shell starts a document), it waits a
+ * second and then writes how it was asked to show its window to the file
+ * named in ZYK_PROBE_SHOW_FILE. */
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+#include <wchar.h>
+
+static void print_utf8(const wchar_t *text, int escape_line_ends)
+{
+    for (; *text; ++text) {
+        if (escape_line_ends && *text == L'\r') {
+            fputs("\\r", stdout);
+            continue;
+        }
+        if (escape_line_ends && *text == L'\n') {
+            fputs("\\n", stdout);
+            continue;
+        }
+        char bytes[8];
+        const int n = WideCharToMultiByte(CP_UTF8, 0, text, 1, bytes, sizeof bytes, NULL, NULL);
+        fwrite(bytes, 1, (size_t)n, stdout);
+    }
+}
+
+static int window(const wchar_t *title, int seconds)
+{
+    for (int i = 0; i < seconds * 10; ++i) {
+        HWND hwnd = FindWindowW(NULL, title);
+        if (hwnd && IsWindowVisible(hwnd)) {
+            RECT client;
+            POINT origin = {0, 0};
+            GetClientRect(hwnd, &client);
+            ClientToScreen(hwnd, &origin);
+            printf("client %ldx%ld at %ld,%ld\n", client.right - client.left, client.bottom - client.top,
+                   origin.x, origin.y);
+            return 0;
+        }
+        Sleep(100);
+    }
+    fputs("no such window\n", stderr);
+    return 1;
+}
+
+static int clipboard(void)
+{
+    static const wchar_t *const formats[] = {
+        L"ExcludeClipboardContentFromMonitorProcessing",
+        L"CanIncludeInClipboardHistory",
+        L"CanUploadToCloudClipboard",
+    };
+    int opened = 0;
+    for (int i = 0; i < 50 && !(opened = OpenClipboard(NULL)); ++i)
+        Sleep(100);
+    if (!opened) {
+        fputs("clipboard busy\n", stderr);
+        return 1;
+    }
+    HANDLE text = GetClipboardData(CF_UNICODETEXT);
+    const wchar_t *chars = text ? GlobalLock(text) : NULL;
+    fputs("text ", stdout);
+    if (chars) {
+        print_utf8(chars, 1);
+        GlobalUnlock(text);
+    } else {
+        fputs("<none>", stdout);
+    }
+    putchar('\n');
+    fputs("formats", stdout);
+    for (UINT format = EnumClipboardFormats(0); format; format = EnumClipboardFormats(format)) {
+        wchar_t name[256];
+        if (GetClipboardFormatNameW(format, name, 256) > 0) {
+            fputs(" \"", stdout);
+            print_utf8(name, 0);
+            putchar('"');
+        } else {
+            printf(" %u", format);
+        }
+    }
+    putchar('\n');
+    for (size_t f = 0; f < sizeof formats / sizeof formats[0]; ++f) {
+        print_utf8(formats[f], 0);
+        const UINT format = RegisterClipboardFormatW(formats[f]);
+        HANDLE data = IsClipboardFormatAvailable(format) ? GetClipboardData(format) : NULL;
+        if (!data) {
+            fputs(" absent\n", stdout);
+            continue;
+        }
+        const unsigned char *bytes = GlobalLock(data);
+        const SIZE_T size = GlobalSize(data);
+        fputs(" present", stdout);
+        for (SIZE_T b = 0; bytes && b < size; ++b)
+            printf(" %02x", bytes[b]);
+        putchar('\n');
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return 0;
+}
+
+static int version(const wchar_t *file)
+{
+    static const wchar_t *const names[] = {
+        L"CompanyName", L"ProductName", L"ProductVersion", L"FileVersion", L"FileDescription", L"OriginalFilename",
+    };
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file, &ignored);
+    static unsigned char info[65536];
+    if (size == 0 || size > sizeof info || !GetFileVersionInfoW(file, 0, size, info)) {
+        fputs("no version resource\n", stderr);
+        return 1;
+    }
+    struct Translation {
+        WORD language, codePage;
+    } *translation = NULL;
+    UINT length = 0;
+    if (!VerQueryValueW(info, L"\\VarFileInfo\\Translation", (void **)&translation, &length)
+        || length < sizeof *translation) {
+        fputs("no translation\n", stderr);
+        return 1;
+    }
+    printf("Language %04x\n", translation->language);
+    for (size_t n = 0; n < sizeof names / sizeof names[0]; ++n) {
+        wchar_t path[128];
+        swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language, translation->codePage,
+                 names[n]);
+        wchar_t *value = NULL;
+        print_utf8(names[n], 0);
+        if (VerQueryValueW(info, path, (void **)&value, &length) && value) {
+            putchar(' ');
+            print_utf8(value, 0);
+        }
+        putchar('\n');
+    }
+    return 0;
+}
+
+static int started_by_shell(void)
+{
+    const char *out = getenv("ZYK_PROBE_SHOW_FILE");
+    if (!out)
+        return 2;
+    STARTUPINFOW startup;
+    GetStartupInfoW(&startup);
+    /* Long enough to tell whether the caller waited for this program. */
+    Sleep(1000);
+    /* Written under another name first, so a reader never sees half of it. */
+    char partial[MAX_PATH + 8];
+    snprintf(partial, sizeof partial, "%s.part", out);
+    FILE *file = fopen(partial, "w");
+    if (!file)
+        return 1;
+    fprintf(file, "flags %s show %u\n", (startup.dwFlags & STARTF_USESHOWWINDOW) ? "showwindow" : "none",
+            (unsigned)startup.wShowWindow);
+    fclose(file);
+    return MoveFileA(partial, out) ? 0 : 1;
+}
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc == 1)
+        return started_by_shell();
+    if (argc >= 3 && wcscmp(argv[1], L"window") == 0)
+        return window(argv[2], argc >= 4 ? _wtoi(argv[3]) : 20);
+    if (argc == 2 && wcscmp(argv[1], L"clipboard") == 0)
+        return clipboard();
+    if (argc == 3 && wcscmp(argv[1], L"version") == 0)
+        return version(argv[2]);
+    fputs("usage: wine_probe window TITLE [SECONDS] | clipboard | version FILE\n", stderr);
+    return 2;
+}
