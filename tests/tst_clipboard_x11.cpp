@@ -74,30 +74,16 @@ private slots:
         QTest::addColumn<std::function<void(QLineEdit *)>>("take");
         QTest::addColumn<bool>("removed");
         const auto selectAll = [](QLineEdit *box) { QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); };
-        QTest::newRow("Ctrl+C") << "clipboard"
-                                << std::function<void(QLineEdit *)>([=](QLineEdit *box) {
-                                       selectAll(box);
-                                       QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-                                   })
-                                << false;
-        QTest::newRow("Ctrl+Insert") << "clipboard"
-                                     << std::function<void(QLineEdit *)>([=](QLineEdit *box) {
-                                            selectAll(box);
-                                            QTest::keyClick(box, Qt::Key_Insert, Qt::ControlModifier);
-                                        })
-                                     << false;
-        QTest::newRow("Ctrl+X") << "clipboard"
-                                << std::function<void(QLineEdit *)>([=](QLineEdit *box) {
-                                       selectAll(box);
-                                       QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
-                                   })
-                                << true;
-        QTest::newRow("Shift+Delete") << "clipboard"
-                                      << std::function<void(QLineEdit *)>([=](QLineEdit *box) {
-                                             selectAll(box);
-                                             QTest::keyClick(box, Qt::Key_Delete, Qt::ShiftModifier);
-                                         })
-                                      << true;
+        const auto selectAllThen = [=](Qt::Key key, Qt::KeyboardModifier modifier) {
+            return std::function<void(QLineEdit *)>([=](QLineEdit *box) {
+                selectAll(box);
+                QTest::keyClick(box, key, modifier);
+            });
+        };
+        QTest::newRow("Ctrl+C") << "clipboard" << selectAllThen(Qt::Key_C, Qt::ControlModifier) << false;
+        QTest::newRow("Ctrl+Insert") << "clipboard" << selectAllThen(Qt::Key_Insert, Qt::ControlModifier) << false;
+        QTest::newRow("Ctrl+X") << "clipboard" << selectAllThen(Qt::Key_X, Qt::ControlModifier) << true;
+        QTest::newRow("Shift+Delete") << "clipboard" << selectAllThen(Qt::Key_Delete, Qt::ShiftModifier) << true;
         QTest::newRow("Ctrl+A selects") << "primary" << std::function<void(QLineEdit *)>(selectAll) << false;
         QTest::newRow("double-click selects")
             << "primary" << std::function<void(QLineEdit *)>([](QLineEdit *box) {
