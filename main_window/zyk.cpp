@@ -14,6 +14,7 @@
 #include "twips.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -128,6 +129,8 @@ void zyk::createLeftArea()
     pwLen->setObjectName(QStringLiteral("pwLen"));
     pwLen->setEditable(true);
     pwLen->setInsertPolicy(QComboBox::NoInsert);
+    // The typed text is the length as typed: no completing "2" to "20".
+    pwLen->setCompleter(nullptr);
     for (int length = 3; length <= 30; ++length)
         pwLen->addItem(QString::number(length));
     pwLen->setCurrentIndex(pwLen->findText(QStringLiteral("6")));
@@ -195,6 +198,10 @@ void zyk::createPanel()
                        Button3D::Picture::Panel, Frame4);
     placeTwips(Button3D6, 480, 2520, 3060, 390);
 
+    // Alt+B serves alphNum and Button3D6; the window decides between them.
+    alphNum->installEventFilter(this);
+    Button3D6->installEventFilter(this);
+
     connect(Button3D4, &Button3D::pressed3D, this, &zyk::Button3D4_Click);
     connect(Button3D5, &Button3D::pressed3D, this, &zyk::Button3D5_Click);
     connect(Button3D6, &Button3D::pressed3D, this, &zyk::Button3D6_Click);
@@ -208,6 +215,32 @@ void zyk::setTabOrder()
     // captions, without the access-key mark, and follows caption changes.
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool zyk::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut && (watched == alphNum || watched == Button3D6)) {
+        sharedAccessKeyB();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void zyk::sharedAccessKeyB()
+{
+    // The usual rule for one key on two controls: the key moves the focus
+    // on to the other one; the option is selected as it gets the focus, the
+    // button is only focused, never pressed. A folded panel's button is out
+    // of sight, so the key stays on the option then.
+    const QRect homePage(Button3D6->mapTo(this, QPoint(0, 0)), Button3D6->size());
+    const bool homePageInView = rect().contains(homePage);
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (homePageInView && alphNum->hasFocus()) {
+        Button3D6->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    alphNum->setFocus(Qt::ShortcutFocusReason);
+    alphNum->animateClick();
 }
 
 void zyk::Form_Load()

@@ -32,6 +32,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void Form_Load();
@@ -48,6 +49,7 @@ private:
     void createPanel();
     void setTabOrder();
     void checkLength();
+    void sharedAccessKeyB();
     QString askLength(const QString &message);
 
     RandomSource &m_random;

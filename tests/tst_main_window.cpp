@@ -51,7 +51,8 @@ private slots:
     void tabOrderAndFocus();
     void accessKeys_data();
     void accessKeys();
-    void sharedAccessKeyMovesFocus();
+    void sharedAccessKey_data();
+    void sharedAccessKey();
     void lengthList();
 
     void generate_data();
@@ -72,6 +73,8 @@ private:
     QComboBox *pwLen() { return control<QComboBox>(m_window.get(), "pwLen"); }
     QLineEdit *genPW() { return control<QLineEdit>(m_window.get(), "genPW"); }
     zykgen::Button3D *button(const char *name) { return control<zykgen::Button3D>(m_window.get(), name); }
+    // Replaces the length box's text key by key, as a user types it.
+    void typeLength(const QString &text);
 
     zykgen::SystemRandomSource m_random;
     std::unique_ptr<zyk> m_window;
@@ -93,6 +96,15 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     m_window.reset();
+}
+
+void TestMainWindow::typeLength(const QString &text)
+{
+    QLineEdit *field = pwLen()->lineEdit();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
 }
 
 void TestMainWindow::windowAtStart()
@@ -276,20 +288,51 @@ void TestMainWindow::accessKeys()
     }
 }
 
-void TestMainWindow::sharedAccessKeyMovesFocus()
+void TestMainWindow::sharedAccessKey_data()
 {
-    // B belongs to the first option and to the home-page button: the key
-    // moves between them instead of pressing either.
-    auto *first = control<QRadioButton>(m_window.get(), "alphNum");
-    auto *homePage = button("Button3D6");
-    QTest::mouseClick(control<QRadioButton>(m_window.get(), "numbersO"), Qt::LeftButton);
-    QSignalSpy pressed(homePage, &zykgen::Button3D::pressed3D);
-    QTest::keyClick(m_window.get(), Qt::Key_B, Qt::AltModifier);
-    QWidget *afterFirst = QApplication::focusWidget();
-    QTest::keyClick(m_window.get(), Qt::Key_B, Qt::AltModifier);
-    QWidget *afterSecond = QApplication::focusWidget();
-    QCOMPARE(QSet<QWidget *>({afterFirst, afterSecond}), QSet<QWidget *>({first, homePage}));
-    QCOMPARE(pressed.count(), 0);
+    // B belongs to the first option and to the home-page button. Before the
+    // first Alt+B the user picks "nur Zahlen" and presses Tab `tabs` times.
+    QTest::addColumn<bool>("unfolded");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QStringList>("focusAfterEachPress");
+
+    const QStringList option3{"alphNum", "alphNum", "alphNum"};
+    QTest::newRow("folded: stays on the option") << false << 0 << option3;
+    QTest::newRow("folded, hidden button focused by Tab: to the option") << false << 8 << option3;
+    QTest::newRow("unfolded: option, button, option")
+        << true << 0 << QStringList{"alphNum", "Button3D6", "alphNum", "Button3D6"};
+    QTest::newRow("unfolded, button focused by Tab: option first")
+        << true << 8 << QStringList{"alphNum", "Button3D6"};
+}
+
+void TestMainWindow::sharedAccessKey()
+{
+    QFETCH(bool, unfolded);
+    QFETCH(int, tabs);
+    QFETCH(QStringList, focusAfterEachPress);
+
+    QVERIFY(waitActive(m_window.get()));
+    if (unfolded)
+        QTest::mouseClick(button("Button3D3"), Qt::LeftButton);
+    auto *option = control<QRadioButton>(m_window.get(), "alphNum");
+    auto *digits = control<QRadioButton>(m_window.get(), "numbersO");
+    QTest::mouseClick(digits, Qt::LeftButton);
+    QVERIFY(digits->isChecked());
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (tabs)
+        QCOMPARE(QApplication::focusWidget(), button("Button3D6"));
+
+    QSignalSpy homePagePressed(button("Button3D6"), &QAbstractButton::clicked);
+    for (const QString &expected : focusAfterEachPress) {
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_B, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), expected);
+        // the option is selected as the key brings the focus to it, and stays so
+        QTRY_VERIFY(option->isChecked());
+    }
+    QTest::qWait(150);  // a press would show by now
+    QCOMPARE(homePagePressed.count(), 0);
+    QVERIFY(option->isChecked());
 }
 
 void TestMainWindow::lengthList()
@@ -323,9 +366,15 @@ void TestMainWindow::generate_data()
     QTest::newRow("digits only") << "numbersO" << "6" << none << none << "6" << "[0-9]{6}";
     QTest::newRow("letters only") << "alphaO" << "8" << none << none << "8" << "[a-zA-Z]{8}";
     QTest::newRow("from the list: 30") << "alphNum" << "30" << none << none << "30" << "[a-zA-Z0-9]{30}";
+    QTest::newRow("12 typed, not completed to a list entry")
+        << "alphaO" << "12" << none << none << "12" << "[a-zA-Z]{12}";
     QTest::newRow("decimal comma") << "numbersO" << "6,5" << none << none << "6,5" << "[0-9]{6}";
     QTest::newRow("too short, 4 entered") << "alphNum" << "3" << QStringList{"4"} << QStringList{kTooShort} << "4"
                                           << "[a-zA-Z0-9]{4}";
+    QTest::newRow("2 typed: too short, not 20") << "alphNum" << "2" << QStringList{"7"} << QStringList{kTooShort}
+                                               << "7" << "[a-zA-Z0-9]{7}";
+    QTest::newRow("1 typed: too short, not 10") << "numbersO" << "1" << QStringList{"8"} << QStringList{kTooShort}
+                                               << "8" << "[0-9]{8}";
     QTest::newRow("too short, 2 entered: no second check")
         << "numbersO" << "5" << QStringList{"2"} << QStringList{kTooShort} << "2" << "[0-9]{2}";
     QTest::newRow("too short, cancelled") << "alphNum" << "3" << QStringList{QString()} << QStringList{kTooShort}
@@ -354,7 +403,7 @@ void TestMainWindow::generate()
     QFETCH(QString, pattern);
 
     QTest::mouseClick(control<QRadioButton>(m_window.get(), kind.toLatin1().constData()), Qt::LeftButton);
-    pwLen()->setEditText(lengthText);
+    typeLength(lengthText);
 
     PromptAnswerer answerer(answers);
     QTest::mouseClick(button("Button3D1"), Qt::LeftButton);
@@ -374,8 +423,8 @@ void TestMainWindow::generate()
 
 void TestMainWindow::passwordEmptiedBeforePrompt()
 {
-    genPW()->setText(QStringLiteral("old"));
-    pwLen()->setEditText(QStringLiteral("3"));
+    QTest::keyClicks(genPW(), QStringLiteral("old"));
+    typeLength(QStringLiteral("3"));
     QString duringPrompt = QStringLiteral("<prompt never opened>");
     PromptAnswerer answerer({QStringLiteral("6")});
     answerer.onOpen([&] { duringPrompt = genPW()->text(); });
