@@ -26,6 +26,8 @@
 
 #include <climits>
 
+#include <sodium.h>
+
 namespace zykgen {
 
 namespace {
@@ -272,22 +274,28 @@ QString zyk::askLength(const QString &message)
     return prompt.textValue();
 }
 
-void zyk::checkLength()
+std::optional<std::size_t> zyk::checkLength()
 {
     const QString text = pwLen->currentText();
+    const std::optional<Length> length = parseLength(text.toStdString());
+    const std::optional<std::size_t> count = length ? characterCount(*length) : std::nullopt;
     QString message;
-    if (text.isEmpty()) {
+    if (text.isEmpty())
         message = promptMissing();
-    } else if (const std::optional<double> length = parseLength(text.toStdString()); !length) {
+    else if (!length)
         message = promptNotANumber();
-    } else if (*length < kMinimumLength) {
+    else if (length->negative || length->whole < kMinimumLength)
         message = promptTooShort();
-    } else if (!characterCount(*length)) {
+    else if (!count)
         message = promptTooLong();
-    }
+    if (message.isEmpty())
+        return count;
+
     // Whatever the prompt gives is taken as it is; there is no second round.
-    if (!message.isEmpty())
-        pwLen->setEditText(askLength(message));
+    const QString answer = askLength(message);
+    pwLen->setEditText(answer);
+    const std::optional<Length> answered = parseLength(answer.toStdString());
+    return answered ? characterCount(*answered) : std::nullopt;
 }
 
 void zyk::Button3D1_Click()
@@ -299,7 +307,10 @@ void zyk::Button3D1_Click()
                                              "Ohne sie kann zykgen kein sicheres Passwort erzeugen."));
         return;
     }
-    checkLength();
+    // A text that still is not a usable length makes no password.
+    const std::optional<std::size_t> count = checkLength();
+    if (!count)
+        return;
 
     PasswordKind kind = PasswordKind::LettersOnly;
     if (alphNum->isChecked())
@@ -307,10 +318,10 @@ void zyk::Button3D1_Click()
     else if (numbersO->isChecked())
         kind = PasswordKind::DigitsOnly;
 
-    // A text that still is not a usable length makes no password.
-    std::string password = genPW->text().toStdString();
-    if (appendCharacters(m_random, kind, pwLen->currentText().toStdString(), password))
-        genPW->setText(QString::fromStdString(password));
+    std::string password;
+    appendCharacters(m_random, kind, *count, password);
+    genPW->setText(QString::fromLatin1(password.data(), qsizetype(password.size())));
+    sodium_memzero(password.data(), password.size());
 }
 
 void zyk::Button3D2_Click()

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <cstddef>
+#include <optional>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -48,7 +51,9 @@ private:
     void createLeftArea();
     void createPanel();
     void setTabOrder();
-    void checkLength();
+    // The count of characters the length box asks for, after a prompt if
+    // needed; none when the text is still no usable length.
+    std::optional<std::size_t> checkLength();
     void sharedAccessKeyB();
     QString askLength(const QString &message);
 

@@ -377,6 +377,8 @@ void TestMainWindow::generate_data()
                                                << "8" << "[0-9]{8}";
     QTest::newRow("too short, 2 entered: no second check")
         << "numbersO" << "5" << QStringList{"2"} << QStringList{kTooShort} << "2" << "[0-9]{2}";
+    QTest::newRow("almost six is too short, cut not rounded")
+        << "numbersO" << "5.99999999999999999" << QStringList{"9"} << QStringList{kTooShort} << "9" << "[0-9]{9}";
     QTest::newRow("too short, cancelled") << "alphNum" << "3" << QStringList{QString()} << QStringList{kTooShort}
                                           << "" << "";
     QTest::newRow("missing, 12 entered") << "alphNum" << "" << QStringList{"12"} << QStringList{kMissing} << "12"
