@@ -13,8 +13,10 @@ struct HeldDraws {
     std::uint32_t drawIndex(std::uint32_t n) { return random.drawIndex(position, n); }
 };
 
+// Flattened: every draw inlined with its bound known, which makes the
+// loop several times faster.
 template <PasswordKind kind>
-void fill(BulkRandomSource &random, std::span<char> out)
+[[gnu::flatten]] void fill(BulkRandomSource &random, std::span<char> out)
 {
     BulkRandomSource::Position position = random.position();
     HeldDraws draws{random, position};
