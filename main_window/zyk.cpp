@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QResizeEvent>
 
 #include <climits>
 
@@ -91,7 +92,8 @@ zyk::zyk(RandomSource &random, QWidget *parent)
     setWindowTitle(QStringLiteral("ZYK  Veltrano V1.0   -   FREEWARE"));
     setWindowIcon(programIcon());
     setFont(designFont(Face::MsSansSerif, 8.25));
-    resize(fromTwips(5775), fromTwips(6180));
+    m_height = fromTwips(6180);
+    resize(fromTwips(5775), m_height);
 
     createLeftArea();
     createPanel();
@@ -333,10 +335,10 @@ void zyk::Button3D3_Click()
 {
     // The width is the only record of the panel's state.
     if (outerWidthTwips() == kUnfoldedWidth) {
-        resize(fromTwips(kFoldedWidth - kBorderWidth), height());
+        resize(fromTwips(kFoldedWidth - kBorderWidth), m_height);
         Button3D3->setText(QStringLiteral("&Information öffnen"));
     } else {
-        resize(fromTwips(kUnfoldedWidth - kBorderWidth), height());
+        resize(fromTwips(kUnfoldedWidth - kBorderWidth), m_height);
         Button3D3->setText(QStringLiteral("&Information schließen"));
     }
 }
@@ -366,6 +368,16 @@ void zyk::Button3D6_Click()
 void zyk::Button3D7_Click()
 {
     close();
+}
+
+void zyk::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Scaled by a fraction, a height comes back from the window system a
+    // pixel off the one asked for; asking again with that would shrink the
+    // window on every fold. A real change of height is the user's.
+    if (qAbs(event->size().height() - m_height) > 1)
+        m_height = event->size().height();
 }
 
 void zyk::closeEvent(QCloseEvent *event)

@@ -35,6 +35,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
@@ -58,6 +59,8 @@ private:
     QString askLength(const QString &message);
 
     RandomSource &m_random;
+    // The height folding keeps: the one last asked for or set by the user.
+    int m_height = 0;
     bool m_randomReady = false;
 
     Label3D *Label3D1 = nullptr;

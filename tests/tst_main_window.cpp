@@ -66,6 +66,7 @@ private slots:
 
     void fold_data();
     void fold();
+    void foldKeepsHeight();
 
     void exitEndsProgram();
 
@@ -539,6 +540,20 @@ void TestMainWindow::fold()
         QVERIFY(m_window->rect().contains(panel));
     else
         QVERIFY(!m_window->rect().intersects(panel));
+}
+
+// Run at a fractional scale factor as well (QT_SCALE_FACTOR=1.75), where a
+// window's height in device pixels does not come back whole in logical
+// pixels: folding must not take a pixel off the height each time.
+void TestMainWindow::foldKeepsHeight()
+{
+    const int height = m_window->height();
+    for (int press = 0; press < 4; ++press) {
+        QTest::mouseClick(button("Button3D3"), Qt::LeftButton);
+        QTRY_COMPARE(m_window->outerWidthTwips(), press % 2 ? 5895 : 10215);
+        QTest::qWait(100);  // the window system's answer to the resize
+        QCOMPARE(m_window->height(), height);
+    }
 }
 
 void TestMainWindow::exitEndsProgram()
