@@ -3,7 +3,6 @@
 #include "zyk.h"
 
 #include <QApplication>
-#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -12,11 +11,6 @@ int main(int argc, char *argv[])
 
     zykgen::SystemRandomSource random;
     zykgen::zyk window(random);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window.geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
     window.show();
     return app.exec();
 }
