@@ -1,3 +1,4 @@
+#include "core_dumps.h"
 #include "desktop_look.h"
 #include "random_source.h"
 #include "zyk.h"
@@ -6,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    zykgen::switchOffCoreDumps();
     QApplication app(argc, argv);
     zykgen::applyDesktopLook(app);
 

@@ -153,6 +153,7 @@ void zyk::createLeftArea()
     genPW->setPalette(red);
     placeTwips(genPW, 120, 360, 5295, 555);
     genPW->setAccessibleName(QStringLiteral("Das erstellte Passwort"));
+    keepSecretWhenTaken(genPW);
 
     Button3D1 = button(QStringLiteral("Button3D1"), QStringLiteral("Passwort &generieren"),
                        Button3D::Picture::Generate, this);

@@ -88,6 +88,7 @@ private slots:
 
     void shippedFile();
     void shownLineForLine();
+    void tabStopsEveryEightColumns();
 
     void onlyBackCloses_data();
     void onlyBackCloses();
@@ -284,6 +285,31 @@ void TestOrderWindow::shownLineForLine()
     }
     QVERIFY2(wide >= 3 && narrow >= 10, qPrintable(QStringLiteral("%1 wide, %2 narrow").arg(wide).arg(narrow)));
     QVERIFY(text->verticalScrollBar()->maximum() > 0);
+}
+
+void TestOrderWindow::tabStopsEveryEightColumns()
+{
+    // A form with tabs shows them as the printout sets them: a stop every
+    // eight columns of the fixed-pitch face.
+    QTemporaryDir folder;
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("bestellung.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Menge\tArtikel\tPreis\r\n\t\tX\r\n");
+    file.close();
+    bestellung1 form(folder.path());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *text = control<QPlainTextEdit>(&form, "Text1");
+    const qreal column = QFontMetricsF(text->font()).horizontalAdvance(QLatin1Char('M'));
+    const auto left = [&](int block, int position) {
+        QTextCursor cursor(text->document()->findBlockByNumber(block));
+        cursor.setPosition(cursor.block().position() + position);
+        return text->cursorRect(cursor).left();
+    };
+    const int start = left(0, 0);
+    QVERIFY(qAbs(left(0, 6) - start - 8 * column) <= 1);   // "Artikel"
+    QVERIFY(qAbs(left(0, 14) - start - 16 * column) <= 1); // "Preis"
+    QVERIFY(qAbs(left(1, 2) - start - 16 * column) <= 1);  // "X"
 }
 
 void TestOrderWindow::onlyBackCloses_data()
