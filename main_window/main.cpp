@@ -4,7 +4,6 @@
 #include "zyk.h"
 
 #include <QApplication>
-#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -14,11 +13,6 @@ int main(int argc, char *argv[])
 
     zykgen::SystemRandomSource random;
     zykgen::zyk window(random);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window.geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
     window.show();
     return app.exec();
 }

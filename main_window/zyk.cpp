@@ -2,6 +2,7 @@
 
 #include "bestellung1.h"
 #include "button3d.h"
+#include "centre_on_screen.h"
 #include "copyright1.h"
 #include "design_font.h"
 #include "label3d.h"
@@ -94,6 +95,7 @@ zyk::zyk(RandomSource &random, QWidget *parent)
     setFont(designFont(Face::MsSansSerif, 8.25));
     m_height = fromTwips(6180);
     resize(fromTwips(5775), m_height);
+    centreOnScreen(this);
 
     createLeftArea();
     createPanel();
@@ -266,6 +268,7 @@ QString zyk::askLength(const QString &message)
     prompt.setLabelText(message);
     prompt.setTextValue(QString());
     prompt.setInputMode(QInputDialog::TextInput);
+    centreOnScreen(&prompt);
     // The messages are long; wrap them as a message box would.
     if (auto *label = prompt.findChild<QLabel *>()) {
         label->setWordWrap(true);

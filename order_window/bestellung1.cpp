@@ -1,6 +1,7 @@
 #include "bestellung1.h"
 
 #include "button3d.h"
+#include "centre_on_screen.h"
 #include "design_font.h"
 #include "print_job.h"
 #include "order_text.h"
@@ -38,6 +39,7 @@ bestellung1::bestellung1(const QString &folder)
     setWindowModality(Qt::ApplicationModal);
     setFont(designFont(Face::MsSansSerif, 8.25));
     resize(fromTwips(9720), fromTwips(7275));
+    centreOnScreen(this);
 
     Text1 = new QPlainTextEdit(QStringLiteral("Bestellformular"), this);
     Text1->setObjectName(QStringLiteral("Text1"));

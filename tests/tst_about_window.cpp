@@ -134,8 +134,11 @@ void TestAboutWindow::windowSettings()
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
     QVERIFY(about.windowIcon().isNull());
 
+    // in the middle of the screen once shown
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint offCentre = about.geometry().center() - screen.center();
+    const QPoint offCentre = about.frameGeometry().center() - screen.center();
     QVERIFY2(offCentre.manhattanLength() <= 1, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 
     // no default button for Enter: there are no push buttons at all
