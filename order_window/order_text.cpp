@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStringDecoder>
 
 #include <array>
 
@@ -46,7 +45,7 @@ QString withUnixLineEnds(QString text)
 
 } // namespace
 
-QString decodeWindows1252Table(QByteArrayView bytes)
+QString decodeWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
@@ -55,14 +54,6 @@ QString decodeWindows1252Table(QByteArrayView bytes)
         *out++ = (byte >= 0x80 && byte < 0xA0) ? QChar(kHighControls[byte - 0x80]) : QChar(byte);
     }
     return text;
-}
-
-QString decodeWindows1252(QByteArrayView bytes)
-{
-    QStringDecoder decoder("windows-1252");
-    if (!decoder.isValid())
-        return decodeWindows1252Table(bytes);
-    return decoder.decode(bytes);
 }
 
 OrderText loadOrderText(const QString &folder, qint64 limit)

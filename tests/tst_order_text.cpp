@@ -56,8 +56,9 @@ void TestOrderText::codePage()
     for (int byte = 0; byte < 256; ++byte)
         all.append(char(byte));
     const QString decoded = zykgen::decodeWindows1252(all);
-    // Both ways agree on every byte, so the table stands in for the codec.
-    QCOMPARE(zykgen::decodeWindows1252Table(all), decoded);
+    // Where Qt has the code page (with ICU), it agrees on every byte.
+    if (QStringDecoder codec("windows-1252"); codec.isValid())
+        QCOMPARE(decoded, QString(codec.decode(all)));
     QCOMPARE(decoded.size(), 256);
     QCOMPARE(decoded.at(0x80), QChar(0x20AC));  // €
     QCOMPARE(decoded.at(0x84), QChar(0x201E));  // „
