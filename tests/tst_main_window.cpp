@@ -48,6 +48,8 @@ private slots:
     void geometry();
     void captionsFit_data();
     void captionsFit();
+    void bevel_data();
+    void bevel();
     void tabOrderAndFocus();
     void accessKeys_data();
     void accessKeys();
@@ -233,6 +235,41 @@ void TestMainWindow::captionsFit()
                                 .arg(room.width())
                                 .arg(room.height())));
     }
+}
+
+void TestMainWindow::bevel_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("held");
+    for (const char *name : {"Button3D1", "Button3D7"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 up").arg(QLatin1String(name)))) << name << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 held down").arg(QLatin1String(name)))) << name << true;
+    }
+}
+
+void TestMainWindow::bevel()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, held);
+    zykgen::Button3D *b = button(name.toLatin1().constData());
+    if (held)
+        QTest::mousePress(b, Qt::LeftButton);
+    QCOMPARE(b->isDown(), held);
+    const QImage shot = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // let go beside the button: no click
+    if (held)
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-5, -5));
+
+    // Raised: white and a lighter face above and left, dark grey and a darker
+    // face below and right, on the outermost two rings. Held down: swapped.
+    const QColor face = b->palette().color(QPalette::Button);
+    const QRgb light = 0xFFFFFFFF;
+    const QRgb dark = 0xFF404040;
+    const QRgb lighterFace = face.lighter(115).rgb();
+    const QRgb darkerFace = face.darker(150).rgb();
+    const QString fault = held ? bevelFault(shot, dark, light, darkerFace, lighterFace)
+                               : bevelFault(shot, light, dark, lighterFace, darkerFace);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestMainWindow::tabOrderAndFocus()
