@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,8 @@ private slots:
     void passwordEmptiedBeforePrompt();
     void generateTwiceReplaces();
     void noRandomSourceNoPassword();
+    void standardDialogsInWindowFont_data();
+    void standardDialogsInWindowFont();
 
     void copy_data();
     void copy();
@@ -510,6 +513,58 @@ void TestMainWindow::noRandomSourceNoPassword()
     QTest::mouseClick(generateButton, Qt::LeftButton);
     QVERIFY2(shown.contains(QStringLiteral("Zufallsquelle")), qPrintable(shown));
     QCOMPARE(password->text(), QString());
+}
+
+void TestMainWindow::standardDialogsInWindowFont_data()
+{
+    QTest::addColumn<bool>("randomSource");
+    QTest::newRow("length prompt") << true;
+    QTest::newRow("message box: no random source") << false;
+}
+
+void TestMainWindow::standardDialogsInWindowFont()
+{
+    QFETCH(bool, randomSource);
+    ScriptedRandomSource broken({}, false);
+    zyk window(randomSource ? static_cast<zykgen::RandomSource &>(m_random) : broken);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLineEdit *length = control<QComboBox>(&window, "pwLen")->lineEdit();
+    QTest::mouseClick(length, Qt::LeftButton);
+    QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(length, QStringLiteral("3"));
+
+    // Every text of the dialog in the window's face and size; then the
+    // dialog's last button (Abbrechen, or the message box's only one).
+    const QFontInfo wanted(window.font());
+    QStringList seen;
+    QStringList faults;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        seen << QString::fromLatin1(dialog->metaObject()->className());
+        for (QWidget *w : dialog->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !(qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
+                                     || qobject_cast<QLineEdit *>(w)))
+                continue;
+            const QFontInfo font(w->font());
+            if (font.family() != wanted.family() || font.pointSizeF() != wanted.pointSizeF())
+                faults << QStringLiteral("%1 in %2 %3pt").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                             font.family(), QString::number(font.pointSizeF()));
+        }
+        const QList<QAbstractButton *> buttons = dialog->findChild<QDialogButtonBox *>()->buttons();
+        QTest::mouseClick(buttons.last(), Qt::LeftButton);
+    });
+    poll.start();
+    QTest::mouseClick(control<zykgen::Button3D>(&window, "Button3D1"), Qt::LeftButton);
+    QCOMPARE(seen, QStringList{randomSource ? "QInputDialog" : "QMessageBox"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    QCOMPARE(wanted.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(wanted.pointSizeF(), 8.25);
 }
 
 void TestMainWindow::copy_data()
