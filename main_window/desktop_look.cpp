@@ -1,5 +1,7 @@
 #include "desktop_look.h"
 
+#include "design_font.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -27,6 +29,8 @@ void applyDesktopLook(QApplication &app)
     if (QStyle *classic = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(classic);
 #endif
+    // The windows' own face, so that prompts and message boxes look part of them.
+    QApplication::setFont(designFont(Face::MsSansSerif, 8.25));
 }
 
 } // namespace zykgen

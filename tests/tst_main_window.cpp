@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +49,8 @@ private slots:
     void geometry();
     void captionsFit_data();
     void captionsFit();
+    void bevel_data();
+    void bevel();
     void tabOrderAndFocus();
     void accessKeys_data();
     void accessKeys();
@@ -60,6 +63,8 @@ private slots:
     void passwordEmptiedBeforePrompt();
     void generateTwiceReplaces();
     void noRandomSourceNoPassword();
+    void standardDialogsInWindowFont_data();
+    void standardDialogsInWindowFont();
 
     void copy_data();
     void copy();
@@ -234,6 +239,41 @@ void TestMainWindow::captionsFit()
                                 .arg(room.width())
                                 .arg(room.height())));
     }
+}
+
+void TestMainWindow::bevel_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("held");
+    for (const char *name : {"Button3D1", "Button3D7"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 up").arg(QLatin1String(name)))) << name << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 held down").arg(QLatin1String(name)))) << name << true;
+    }
+}
+
+void TestMainWindow::bevel()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, held);
+    zykgen::Button3D *b = button(name.toLatin1().constData());
+    if (held)
+        QTest::mousePress(b, Qt::LeftButton);
+    QCOMPARE(b->isDown(), held);
+    const QImage shot = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // let go beside the button: no click
+    if (held)
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-5, -5));
+
+    // Raised: white and a lighter face above and left, dark grey and a darker
+    // face below and right, on the outermost two rings. Held down: swapped.
+    const QColor face = b->palette().color(QPalette::Button);
+    const QRgb light = 0xFFFFFFFF;
+    const QRgb dark = 0xFF404040;
+    const QRgb lighterFace = face.lighter(115).rgb();
+    const QRgb darkerFace = face.darker(150).rgb();
+    const QString fault = held ? bevelFault(shot, dark, light, darkerFace, lighterFace)
+                               : bevelFault(shot, light, dark, lighterFace, darkerFace);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestMainWindow::tabOrderAndFocus()
@@ -476,6 +516,58 @@ void TestMainWindow::noRandomSourceNoPassword()
     QTest::mouseClick(generateButton, Qt::LeftButton);
     QVERIFY2(shown.contains(QStringLiteral("Zufallsquelle")), qPrintable(shown));
     QCOMPARE(password->text(), QString());
+}
+
+void TestMainWindow::standardDialogsInWindowFont_data()
+{
+    QTest::addColumn<bool>("randomSource");
+    QTest::newRow("length prompt") << true;
+    QTest::newRow("message box: no random source") << false;
+}
+
+void TestMainWindow::standardDialogsInWindowFont()
+{
+    QFETCH(bool, randomSource);
+    ScriptedRandomSource broken({}, false);
+    zyk window(randomSource ? static_cast<zykgen::RandomSource &>(m_random) : broken);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLineEdit *length = control<QComboBox>(&window, "pwLen")->lineEdit();
+    QTest::mouseClick(length, Qt::LeftButton);
+    QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(length, QStringLiteral("3"));
+
+    // Every text of the dialog in the window's face and size; then the
+    // dialog's last button (Abbrechen, or the message box's only one).
+    const QFontInfo wanted(window.font());
+    QStringList seen;
+    QStringList faults;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        seen << QString::fromLatin1(dialog->metaObject()->className());
+        for (QWidget *w : dialog->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !(qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
+                                     || qobject_cast<QLineEdit *>(w)))
+                continue;
+            const QFontInfo font(w->font());
+            if (font.family() != wanted.family() || font.pointSizeF() != wanted.pointSizeF())
+                faults << QStringLiteral("%1 in %2 %3pt").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                             font.family(), QString::number(font.pointSizeF()));
+        }
+        const QList<QAbstractButton *> buttons = dialog->findChild<QDialogButtonBox *>()->buttons();
+        QTest::mouseClick(buttons.last(), Qt::LeftButton);
+    });
+    poll.start();
+    QTest::mouseClick(control<zykgen::Button3D>(&window, "Button3D1"), Qt::LeftButton);
+    QCOMPARE(seen, QStringList{randomSource ? "QInputDialog" : "QMessageBox"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    QCOMPARE(wanted.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(wanted.pointSizeF(), 8.25);
 }
 
 void TestMainWindow::copy_data()
