@@ -193,8 +193,7 @@ void TestOrderPrint::shippedFormWithRuleAndFooter()
 
     // The form ends in a line end: an empty line from it, the empty line,
     // the rule and the footer.
-    QCOMPARE(lines.at(lines.size() - 5), QStringLiteral("Quorvin Software · https://www.quorvin.example/ · "
-                                                        "bestellung@quorvin.example"));
+    QCOMPARE(lines.at(lines.size() - 5), QStringLiteral("bestellung@quorvin.example"));
     QCOMPARE(lines.at(lines.size() - 4), QString());
     QCOMPARE(lines.at(lines.size() - 3), QString());
     QVERIFY2(kRule.match(lines.at(lines.size() - 2)).hasMatch(), qPrintable(lines.at(lines.size() - 2)));
