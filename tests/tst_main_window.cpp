@@ -639,11 +639,14 @@ void TestMainWindow::fold()
 // pixels: folding must not take a pixel off the height each time.
 void TestMainWindow::foldKeepsHeight()
 {
+    // The window manager places the new window first; its answer may come late.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::qWait(300);
     const int height = m_window->height();
     for (int press = 0; press < 4; ++press) {
         QTest::mouseClick(button("Button3D3"), Qt::LeftButton);
         QTRY_COMPARE(m_window->outerWidthTwips(), press % 2 ? 5895 : 10215);
-        QTest::qWait(100);  // the window system's answer to the resize
+        QTest::qWait(200);  // anything more the window system says about the resize
         QCOMPARE(m_window->height(), height);
     }
 }
