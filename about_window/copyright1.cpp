@@ -1,6 +1,7 @@
 #include "copyright1.h"
 
 #include "button3d.h"
+#include "centre_on_screen.h"
 #include "design_font.h"
 #include "label3d.h"
 #include "maker.h"
@@ -12,9 +13,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 namespace zykgen {
 
@@ -140,12 +139,7 @@ copyright1::copyright1()
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     Picture2->setFocus();
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 QLabel *copyright1::label(const char *name, const QString &text, int left, int top, int width, int height,

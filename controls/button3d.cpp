@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <qdrawutil.h>
 
 namespace zykgen {
 
@@ -60,6 +61,19 @@ QRect Button3D::captionRect() const
     return content.adjusted(picture.right() + 4 - content.left(), 0, 0, 0);
 }
 
+QPalette Button3D::bevelPalette() const
+{
+    // Raised: white outside and a lighter face inside above and left; dark
+    // grey outside and a darker face inside below and right. Pressed swaps them.
+    const QColor face = palette().color(QPalette::Button);
+    QPalette bevel;
+    bevel.setColor(QPalette::Light, QColor(kBevelLight));
+    bevel.setColor(QPalette::Shadow, QColor(kBevelShadow));
+    bevel.setColor(QPalette::Button, face.lighter(115));
+    bevel.setColor(QPalette::Dark, face.darker(150));
+    return bevel;
+}
+
 void Button3D::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -75,27 +89,9 @@ void Button3D::paintEvent(QPaintEvent *)
     gradient.setColorAt(1.0, down ? face.darker(115) : face.darker(108));
     painter.fillRect(frame, gradient);
 
-    // raised (or, while pressed, sunken) double bevel
+    // raised (or, while pressed, sunken) double bevel on the outermost pixels
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const QColor light = QColor(255, 255, 255);
-    const QColor shade = face.darker(150);
-    const QColor dark = QColor(64, 64, 64);
-    const QColor topLeft = down ? dark : light;
-    const QColor bottomRight = down ? light : dark;
-    const QRect outer = frame.adjusted(0, 0, -1, -1);
-    painter.setPen(topLeft);
-    painter.drawLine(outer.topLeft(), outer.topRight());
-    painter.drawLine(outer.topLeft(), outer.bottomLeft());
-    painter.setPen(bottomRight);
-    painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-    painter.drawLine(outer.topRight(), outer.bottomRight());
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    painter.setPen(down ? shade : face.lighter(115));
-    painter.drawLine(inner.topLeft(), inner.topRight());
-    painter.drawLine(inner.topLeft(), inner.bottomLeft());
-    painter.setPen(down ? face.lighter(115) : shade);
-    painter.drawLine(inner.bottomLeft(), inner.bottomRight());
-    painter.drawLine(inner.topRight(), inner.bottomRight());
+    qDrawWinButton(&painter, frame, bevelPalette(), down);
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QPoint shift = down ? QPoint(1, 1) : QPoint(0, 0);

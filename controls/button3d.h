@@ -37,6 +37,12 @@ public:
     QRect captionRect() const;
     static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
 
+    // The outer ring of the bevel: top and left, bottom and right while up.
+    static constexpr QRgb kBevelLight = 0xFFFFFFFF;
+    static constexpr QRgb kBevelShadow = 0xFF404040;
+    // The bevel's colours; the inner ring follows the face colour.
+    QPalette bevelPalette() const;
+
 signals:
     // The one event callers handle: a completed press, by mouse or key.
     void pressed3D();

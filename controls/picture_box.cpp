@@ -1,6 +1,7 @@
 #include "picture_box.h"
 
 #include <QPainter>
+#include <qdrawutil.h>
 
 namespace zykgen {
 
@@ -35,19 +36,14 @@ void PictureBox::paintEvent(QPaintEvent *)
     if (!m_picture.isNull())
         painter.drawPixmap(QPoint(kBorder, kBorder), m_picture);
 
-    // sunken: dark above and left, light below and right, two rings
-    const QRect outer = rect().adjusted(0, 0, -1, -1);
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    auto ring = [&painter](const QRect &r, const QColor &topLeft, const QColor &bottomRight) {
-        painter.setPen(topLeft);
-        painter.drawLine(r.topLeft(), r.topRight());
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(bottomRight);
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
-        painter.drawLine(r.topRight(), r.bottomRight());
-    };
-    ring(outer, QColor(0x80, 0x80, 0x80), Qt::white);
-    ring(inner, QColor(0x40, 0x40, 0x40), QColor(0xD4, 0xD0, 0xC8));
+    // sunken, on the outermost two rings: dark above and left, light below
+    // and right
+    QPalette bevel;
+    bevel.setColor(QPalette::Dark, QColor(kOuterShadow));
+    bevel.setColor(QPalette::Light, QColor(kOuterLight));
+    bevel.setColor(QPalette::Shadow, QColor(kInnerShadow));
+    bevel.setColor(QPalette::Midlight, QColor(kInnerLight));
+    qDrawWinPanel(&painter, rect(), bevel, true);
 }
 
 } // namespace zykgen

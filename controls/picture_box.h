@@ -12,6 +12,11 @@ class PictureBox : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kBorder = 2;
+    // The border's colours, outer ring and inner ring.
+    static constexpr QRgb kOuterShadow = 0xFF808080;
+    static constexpr QRgb kOuterLight = 0xFFFFFFFF;
+    static constexpr QRgb kInnerShadow = 0xFF404040;
+    static constexpr QRgb kInnerLight = 0xFFD4D0C8;
 
     explicit PictureBox(QWidget *parent = nullptr);
 

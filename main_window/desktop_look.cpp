@@ -1,5 +1,7 @@
 #include "desktop_look.h"
 
+#include "design_font.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -26,6 +28,8 @@ void applyDesktopLook(QApplication &app)
     // there, the "windowsvista" plug-in, draws flat fields and wider combos).
     if (QStyle *classic = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(classic);
+    // The windows' own face, so that prompts and message boxes look part of them.
+    QApplication::setFont(designFont(Face::MsSansSerif, 8.25));
 }
 
 } // namespace zykgen

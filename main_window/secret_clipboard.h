@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLineEdit;
 class QMimeData;
 
 namespace zykgen {
@@ -12,5 +13,10 @@ QMimeData *secretMimeData(const QString &text);
 
 // Clears the clipboard, then puts the text on it as a secret.
 void copySecretToClipboard(const QString &text);
+
+// Text that leaves box by the box's own means (copy and cut by key or
+// context menu, selecting it for the X11 selection) is marked as a secret
+// too. Dragging out of a line edit is off unless switched on.
+void keepSecretWhenTaken(QLineEdit *box);
 
 } // namespace zykgen

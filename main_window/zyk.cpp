@@ -2,6 +2,7 @@
 
 #include "bestellung1.h"
 #include "button3d.h"
+#include "centre_on_screen.h"
 #include "copyright1.h"
 #include "design_font.h"
 #include "label3d.h"
@@ -14,6 +15,7 @@
 #include "twips.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -22,8 +24,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QResizeEvent>
 
 #include <climits>
+
+#include <sodium.h>
 
 namespace zykgen {
 
@@ -88,7 +93,9 @@ zyk::zyk(RandomSource &random, QWidget *parent)
     setWindowTitle(QStringLiteral("ZYK  Veltrano V1.0   -   FREEWARE"));
     setWindowIcon(programIcon());
     setFont(designFont(Face::MsSansSerif, 8.25));
-    resize(fromTwips(5775), fromTwips(6180));
+    m_height = fromTwips(6180);
+    resize(fromTwips(5775), m_height);
+    centreOnScreen(this);
 
     createLeftArea();
     createPanel();
@@ -128,6 +135,8 @@ void zyk::createLeftArea()
     pwLen->setObjectName(QStringLiteral("pwLen"));
     pwLen->setEditable(true);
     pwLen->setInsertPolicy(QComboBox::NoInsert);
+    // The typed text is the length as typed: no completing "2" to "20".
+    pwLen->setCompleter(nullptr);
     for (int length = 3; length <= 30; ++length)
         pwLen->addItem(QString::number(length));
     pwLen->setCurrentIndex(pwLen->findText(QStringLiteral("6")));
@@ -148,6 +157,7 @@ void zyk::createLeftArea()
     genPW->setPalette(red);
     placeTwips(genPW, 120, 360, 5295, 555);
     genPW->setAccessibleName(QStringLiteral("Das erstellte Passwort"));
+    keepSecretWhenTaken(genPW);
 
     Button3D1 = button(QStringLiteral("Button3D1"), QStringLiteral("Passwort &generieren"),
                        Button3D::Picture::Generate, this);
@@ -194,6 +204,10 @@ void zyk::createPanel()
                        Button3D::Picture::Panel, Frame4);
     placeTwips(Button3D6, 480, 2520, 3060, 390);
 
+    // Alt+B serves alphNum and Button3D6; the window decides between them.
+    alphNum->installEventFilter(this);
+    Button3D6->installEventFilter(this);
+
     connect(Button3D4, &Button3D::pressed3D, this, &zyk::Button3D4_Click);
     connect(Button3D5, &Button3D::pressed3D, this, &zyk::Button3D5_Click);
     connect(Button3D6, &Button3D::pressed3D, this, &zyk::Button3D6_Click);
@@ -207,6 +221,32 @@ void zyk::setTabOrder()
     // captions, without the access-key mark, and follows caption changes.
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool zyk::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut && (watched == alphNum || watched == Button3D6)) {
+        sharedAccessKeyB();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void zyk::sharedAccessKeyB()
+{
+    // The usual rule for one key on two controls: the key moves the focus
+    // on to the other one; the option is selected as it gets the focus, the
+    // button is only focused, never pressed. A folded panel's button is out
+    // of sight, so the key stays on the option then.
+    const QRect homePage(Button3D6->mapTo(this, QPoint(0, 0)), Button3D6->size());
+    const bool homePageInView = rect().contains(homePage);
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (homePageInView && alphNum->hasFocus()) {
+        Button3D6->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    alphNum->setFocus(Qt::ShortcutFocusReason);
+    alphNum->animateClick();
 }
 
 void zyk::Form_Load()
@@ -228,6 +268,7 @@ QString zyk::askLength(const QString &message)
     prompt.setLabelText(message);
     prompt.setTextValue(QString());
     prompt.setInputMode(QInputDialog::TextInput);
+    centreOnScreen(&prompt);
     // The messages are long; wrap them as a message box would.
     if (auto *label = prompt.findChild<QLabel *>()) {
         label->setWordWrap(true);
@@ -238,22 +279,28 @@ QString zyk::askLength(const QString &message)
     return prompt.textValue();
 }
 
-void zyk::checkLength()
+std::optional<std::size_t> zyk::checkLength()
 {
     const QString text = pwLen->currentText();
+    const std::optional<Length> length = parseLength(text.toStdString());
+    const std::optional<std::size_t> count = length ? characterCount(*length) : std::nullopt;
     QString message;
-    if (text.isEmpty()) {
+    if (text.isEmpty())
         message = promptMissing();
-    } else if (const std::optional<double> length = parseLength(text.toStdString()); !length) {
+    else if (!length)
         message = promptNotANumber();
-    } else if (*length < kMinimumLength) {
+    else if (length->negative || length->whole < kMinimumLength)
         message = promptTooShort();
-    } else if (!characterCount(*length)) {
+    else if (!count)
         message = promptTooLong();
-    }
+    if (message.isEmpty())
+        return count;
+
     // Whatever the prompt gives is taken as it is; there is no second round.
-    if (!message.isEmpty())
-        pwLen->setEditText(askLength(message));
+    const QString answer = askLength(message);
+    pwLen->setEditText(answer);
+    const std::optional<Length> answered = parseLength(answer.toStdString());
+    return answered ? characterCount(*answered) : std::nullopt;
 }
 
 void zyk::Button3D1_Click()
@@ -265,7 +312,10 @@ void zyk::Button3D1_Click()
                                              "Ohne sie kann zykgen kein sicheres Passwort erzeugen."));
         return;
     }
-    checkLength();
+    // A text that still is not a usable length makes no password.
+    const std::optional<std::size_t> count = checkLength();
+    if (!count)
+        return;
 
     PasswordKind kind = PasswordKind::LettersOnly;
     if (alphNum->isChecked())
@@ -273,10 +323,10 @@ void zyk::Button3D1_Click()
     else if (numbersO->isChecked())
         kind = PasswordKind::DigitsOnly;
 
-    // A text that still is not a usable length makes no password.
-    std::string password = genPW->text().toStdString();
-    if (appendCharacters(m_random, kind, pwLen->currentText().toStdString(), password))
-        genPW->setText(QString::fromStdString(password));
+    std::string password;
+    appendCharacters(m_random, kind, *count, password);
+    genPW->setText(QString::fromLatin1(password.data(), qsizetype(password.size())));
+    sodium_memzero(password.data(), password.size());
 }
 
 void zyk::Button3D2_Click()
@@ -288,10 +338,10 @@ void zyk::Button3D3_Click()
 {
     // The width is the only record of the panel's state.
     if (outerWidthTwips() == kUnfoldedWidth) {
-        resize(fromTwips(kFoldedWidth - kBorderWidth), height());
+        resize(fromTwips(kFoldedWidth - kBorderWidth), m_height);
         Button3D3->setText(QStringLiteral("&Information öffnen"));
     } else {
-        resize(fromTwips(kUnfoldedWidth - kBorderWidth), height());
+        resize(fromTwips(kUnfoldedWidth - kBorderWidth), m_height);
         Button3D3->setText(QStringLiteral("&Information schließen"));
     }
 }
@@ -321,6 +371,16 @@ void zyk::Button3D6_Click()
 void zyk::Button3D7_Click()
 {
     close();
+}
+
+void zyk::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Scaled by a fraction, a height comes back from the window system a
+    // pixel off the one asked for; asking again with that would shrink the
+    // window on every fold. A real change of height is the user's.
+    if (qAbs(event->size().height() - m_height) > 1)
+        m_height = event->size().height();
 }
 
 void zyk::closeEvent(QCloseEvent *event)

@@ -1,13 +1,14 @@
 #include "bestellung1.h"
 
 #include "button3d.h"
+#include "centre_on_screen.h"
 #include "design_font.h"
-#include "print_loader.h"
+#include "print_job.h"
 #include "order_text.h"
 #include "twips.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -38,11 +39,18 @@ bestellung1::bestellung1(const QString &folder)
     setWindowModality(Qt::ApplicationModal);
     setFont(designFont(Face::MsSansSerif, 8.25));
     resize(fromTwips(9720), fromTwips(7275));
+    centreOnScreen(this);
 
     Text1 = new QPlainTextEdit(QStringLiteral("Bestellformular"), this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setAccessibleName(QStringLiteral("Bestellformular"));
-    Text1->setFont(designFont(Face::CourierNew, 8.25));
+    // Fractional advances, as on Linux: Windows' full hinting rounds Courier
+    // New's 6.6 pixels up to 7, and the form's lines would no longer fit.
+    QFont formFont = designFont(Face::CourierNew, 8.25);
+    formFont.setHintingPreference(QFont::PreferVerticalHinting);
+    Text1->setFont(formFont);
+    // Tabs stop every eight columns, as on the printout.
+    Text1->setTabStopDistance(8 * QFontMetricsF(Text1->font()).horizontalAdvance(QLatin1Char(' ')));
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -63,6 +71,9 @@ bestellung1::bestellung1(const QString &folder)
     connect(Command2, &Button3D::pressed3D, this, &bestellung1::Command2_Click);
     Text1->setFocus();
 
+    m_print = new PrintJob(m_folder, this);
+    connect(m_print, &PrintJob::finished, this, &bestellung1::printFinished);
+
     Form_Load();
 }
 
@@ -73,16 +84,31 @@ void bestellung1::Form_Load()
 
 void bestellung1::Command1_Click()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const PrintResult result =
-        printOrderThroughModule(Text1->toPlainText(), QCoreApplication::applicationDirPath());
-    QGuiApplication::restoreOverrideCursor();
+    if (m_print->isRunning())
+        return;
+    Command1->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    m_print->start(Text1->toPlainText());
+}
+
+void bestellung1::printFinished(const PrintResult &result)
+{
+    unsetCursor();
+    Command1->setEnabled(true);
     if (!result.ok)
         QMessageBox::warning(this, QStringLiteral("zykgen"), result.message);
+    if (m_leaveAfterPrint)
+        accept();
 }
 
 void bestellung1::Command2_Click()
 {
+    // Leaving during a print waits for its outcome, which may need telling.
+    if (m_print->isRunning()) {
+        m_leaveAfterPrint = true;
+        Command2->setEnabled(false);
+        return;
+    }
     accept();
 }
 

@@ -2,35 +2,42 @@
 
 #include "design_font.h"
 
-#include <QDir>
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QTemporaryFile>
 #include <QTextLayout>
-
-#if ZYK_HAVE_CUPS
-#include <cups/cups.h>
-#endif
 
 namespace zykgen {
 
 namespace {
 
 const QString kIndent(5, QLatin1Char(' '));
+constexpr int kTabColumns = 8;
 
-QString notPrinted(const QString &reason)
+// Every character one column: the printout's face has a fixed pitch.
+QString expandTabs(const QString &line)
 {
-    return QStringLiteral("Die Bestellung wurde nicht gedruckt.\n\n%1").arg(reason);
+    if (!line.contains(QLatin1Char('\t')))
+        return line;
+    QString expanded;
+    expanded.reserve(line.size());
+    for (const QChar c : line) {
+        if (c == QLatin1Char('\t'))
+            expanded += QString(kTabColumns - expanded.size() % kTabColumns, QLatin1Char(' '));
+        else
+            expanded += c;
+    }
+    return expanded;
 }
 
 } // namespace
 
 QStringList printoutLines(const QString &text, const QDateTime &printedAt)
 {
-    QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        lines << expandTabs(line);
     lines << QString();
     lines << kIndent + QString(80, QLatin1Char('_'));
     // Fixed figures whatever the user's locale: mm-dd-yyyy, 24-hour clock.
@@ -41,25 +48,23 @@ QStringList printoutLines(const QString &text, const QDateTime &printedAt)
     return lines;
 }
 
-bool paintPrintout(QPrinter &printer, const QStringList &lines)
+bool paintPrintout(QPagedPaintDevice &device, const QStringList &lines)
 {
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return false;
     const QFont font = designFont(Face::CourierNew, 10);
     painter.setFont(font);
-    const QFontMetricsF metrics(font, &printer);
-    const qreal lineHeight = metrics.lineSpacing();
-    const qreal pageWidth = printer.width();
-    const qreal pageHeight = printer.height();
+    const qreal lineHeight = QFontMetricsF(font, &device).lineSpacing();
+    const qreal pageWidth = device.width();
+    const qreal pageHeight = device.height();
 
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(8 * metrics.horizontalAdvance(QLatin1Char(' ')));
 
     qreal y = 0;
     for (const QString &text : lines) {
-        QTextLayout layout(text, font, &printer);
+        QTextLayout layout(text, font, &device);
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -69,7 +74,7 @@ bool paintPrintout(QPrinter &printer, const QStringList &lines)
         layout.endLayout();
         for (int i = 0; i < layout.lineCount(); ++i) {
             if (y > 0 && y + lineHeight > pageHeight) {
-                if (!printer.newPage())
+                if (!device.newPage())
                     return false;
                 y = 0;
             }
@@ -77,55 +82,7 @@ bool paintPrintout(QPrinter &printer, const QStringList &lines)
             y += lineHeight;
         }
     }
-    return painter.end() && printer.printerState() != QPrinter::Error;
-}
-
-PrintResult printOrder(const QString &text)
-{
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return {false, notPrinted(QStringLiteral("Es ist kein Standarddrucker eingerichtet."))};
-    const QString name = info.printerName();
-    // Date and time are read once, for the footer.
-    const QStringList lines = printoutLines(text, QDateTime::currentDateTime());
-
-#if ZYK_HAVE_CUPS
-    // Qt hands its print file to CUPS without looking at the answer, so a
-    // refused job would look printed. Make the file here and submit it.
-    QPrinter printer(info, QPrinter::HighResolution);
-    const QPageLayout pageLayout = printer.pageLayout();  // the printer's paper and margins
-    QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("zykgen-bestellung-XXXXXX.pdf")));
-    if (!file.open())
-        return {false, notPrinted(QStringLiteral("Die Druckdatei konnte nicht angelegt werden."))};
-    file.close();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file.fileName());
-    printer.setPageLayout(pageLayout);
-    printer.setDocName(QStringLiteral("Bestellung"));
-    if (!paintPrintout(printer, lines))
-        return {false, notPrinted(QStringLiteral("Die Druckdatei konnte nicht geschrieben werden."))};
-
-    const QByteArray media = pageLayout.pageSize().key().toUtf8();
-    cups_option_t *options = nullptr;
-    int optionCount = 0;
-    if (!media.isEmpty())
-        optionCount = cupsAddOption("media", media.constData(), optionCount, &options);
-    // An instance ("queue/instance") prints on its queue.
-    const QByteArray queue = name.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(file.fileName()).constData(),
-                                   "Bestellung", optionCount, options);
-    cupsFreeOptions(optionCount, options);
-    if (job <= 0) {
-        return {false, notPrinted(QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen:\n%2")
-                                      .arg(name, QString::fromLocal8Bit(cupsLastErrorString())))};
-    }
-#else
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Bestellung"));
-    if (!paintPrintout(printer, lines))
-        return {false, notPrinted(QStringLiteral("Der Drucker „%1“ meldet einen Fehler.").arg(name))};
-#endif
-    return {true, QString()};
+    return painter.end();
 }
 
 } // namespace zykgen

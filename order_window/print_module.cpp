@@ -1,10 +1,191 @@
-// The loadable printing part of zykgen: the one symbol the program looks up
-// when the user prints.
+// zykgen's printing module, loaded by the program on the first print.
+//
+// How a print runs:
+//  - The window (bestellung1) hands the form's text to a PrintJob, which
+//    loads this module on the window's thread (QPluginLoader) and calls
+//    OrderPrinter::print() on a thread of its own, so the windows keep
+//    drawing and answering while the print service is busy or stuck. The
+//    result comes back to the window as a signal.
+//  - print() lays the printout out (order_printout.cpp, plain Qt painting on
+//    any QPagedPaintDevice) and hands it to the platform's print service.
+//    Everything platform-specific is in this file, behind #if:
+//      CUPS: the page is made as PDF in memory (QPdfWriter on a QBuffer) and
+//      streamed to the default queue over one connection whose every wait is
+//      bounded; nothing is written to disk.
+//      elsewhere: QPrinter on the default printer.
+//  - print() never touches a widget and gives up within a bounded time, or
+//    soon after the job is abandoned (the window going away).
+#include "order_printer.h"
 #include "order_printout.h"
 
-#include <QtGlobal>
+#include <QDeadlineTimer>
+#include <QObject>
 
-extern "C" Q_DECL_EXPORT void zykgen_print_order(const QString &text, zykgen::PrintResult &result)
+#if ZYK_HAVE_CUPS
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPdfWriter>
+
+#include <cups/cups.h>
+
+#include <memory>
+#else
+#include <QPrinter>
+#include <QPrinterInfo>
+#endif
+
+namespace zykgen {
+
+namespace {
+
+QString notPrinted(const QString &reason)
 {
-    result = zykgen::printOrder(text);
+    return QStringLiteral("Die Bestellung wurde nicht gedruckt.\n\n%1").arg(reason);
 }
+
+const QString kNoPrinter = QStringLiteral("Es ist kein Standarddrucker eingerichtet.");
+
+#if ZYK_HAVE_CUPS
+
+// The print service gets this long to take the whole job.
+constexpr int kServiceSeconds = 12;
+
+const QString kNoAnswer = QStringLiteral(
+    "Der Druckdienst (CUPS) hat nicht innerhalb von %1 Sekunden geantwortet. "
+    "Bitte versuchen Sie es später noch einmal.")
+                              .arg(kServiceSeconds);
+
+struct Waiting {
+    QDeadlineTimer deadline{kServiceSeconds * 1000};
+    const std::atomic_bool *abandon = nullptr;
+    bool gaveUp = false;
+};
+
+// libcups asks this each second the service stays silent: 0 gives up.
+int keepWaiting(http_t *, void *data)
+{
+    auto *waiting = static_cast<Waiting *>(data);
+    if (waiting->abandon->load() || waiting->deadline.hasExpired()) {
+        waiting->gaveUp = true;
+        return 0;
+    }
+    return 1;
+}
+
+struct CloseHttp {
+    void operator()(http_t *http) const { httpClose(http); }
+};
+struct FreeDest {
+    void operator()(cups_dest_t *dest) const { cupsFreeDests(1, dest); }
+};
+struct FreeDestInfo {
+    void operator()(cups_dinfo_t *info) const { cupsFreeDestInfo(info); }
+};
+
+QString refused(const char *queue)
+{
+    return QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen:\n%2")
+        .arg(QString::fromLocal8Bit(queue), QString::fromLocal8Bit(cupsLastErrorString()));
+}
+
+PrintResult printOrder(const QString &text, const std::atomic_bool &abandon)
+{
+    Waiting waiting;
+    waiting.abandon = &abandon;
+    const std::unique_ptr<http_t, CloseHttp> connection(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
+    if (!connection)
+        return {false, notPrinted(kNoPrinter + QStringLiteral(" (Der Druckdienst CUPS läuft nicht.)"))};
+    http_t *http = connection.get();
+    httpSetTimeout(http, 1.0, keepWaiting, &waiting);
+
+    const std::unique_ptr<cups_dest_t, FreeDest> dest(cupsGetNamedDest(http, nullptr, nullptr));
+    if (!dest)
+        return {false, notPrinted(waiting.gaveUp ? kNoAnswer : kNoPrinter)};
+    const char *queue = dest->name;
+
+    // The queue's default paper and its printable area.
+    QPageLayout pageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                           QPageLayout::Millimeter);
+    cups_size_t media{};
+    const std::unique_ptr<cups_dinfo_t, FreeDestInfo> info(cupsCopyDestInfo(http, dest.get()));
+    const bool haveMedia = info && cupsGetDestMediaDefault(http, dest.get(), info.get(), 0, &media);
+    if (waiting.gaveUp)
+        return {false, notPrinted(kNoAnswer)};
+    if (haveMedia) {
+        pageLayout = QPageLayout(QPageSize(QSizeF(media.width, media.length) / 100.0, QPageSize::Millimeter,
+                                           QString(), QPageSize::FuzzyMatch),
+                                 QPageLayout::Portrait,
+                                 QMarginsF(media.left, media.top, media.right, media.bottom) / 100.0,
+                                 QPageLayout::Millimeter);
+    }
+
+    // Date and time are read once, for the footer.
+    const QStringList lines = printoutLines(text, QDateTime::currentDateTime());
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(pageLayout);
+        writer.setTitle(QStringLiteral("Bestellung"));
+        writer.setCreator(QStringLiteral("zykgen"));
+        if (!paintPrintout(writer, lines))
+            return {false, notPrinted(QStringLiteral("Die Druckseiten konnten nicht erstellt werden."))};
+    }
+
+    cups_option_t *options = nullptr;
+    int optionCount = 0;
+    if (haveMedia)
+        optionCount = cupsAddOption("media", media.media, optionCount, &options);
+    const int job = cupsCreateJob(http, queue, "Bestellung", optionCount, options);
+    cupsFreeOptions(optionCount, options);
+    if (job <= 0)
+        return {false, notPrinted(waiting.gaveUp ? kNoAnswer : refused(queue))};
+    const bool sent = cupsStartDocument(http, queue, job, "Bestellung", CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE
+                      && cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE
+                      && cupsFinishDocument(http, queue) == IPP_STATUS_OK;
+    if (!sent) {
+        if (waiting.gaveUp)
+            return {false, notPrinted(kNoAnswer)};
+        const QString message = refused(queue);
+        // Nothing half-sent is left waiting in the queue.
+        cupsCancelJob2(http, queue, job, 0);
+        return {false, notPrinted(message)};
+    }
+    return {true, QString()};
+}
+
+#else
+
+PrintResult printOrder(const QString &text, const std::atomic_bool &)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return {false, notPrinted(kNoPrinter)};
+    const QStringList lines = printoutLines(text, QDateTime::currentDateTime());
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Bestellung"));
+    if (!paintPrintout(printer, lines) || printer.printerState() == QPrinter::Error)
+        return {false, notPrinted(QStringLiteral("Der Drucker „%1“ meldet einen Fehler.").arg(info.printerName()))};
+    return {true, QString()};
+}
+
+#endif
+
+} // namespace
+
+class PrintModule : public QObject, public OrderPrinter {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID ZykgenOrderPrinter_iid)
+    Q_INTERFACES(zykgen::OrderPrinter)
+public:
+    PrintResult print(const QString &text, const std::atomic_bool &abandon) override
+    {
+        return printOrder(text, abandon);
+    }
+};
+
+} // namespace zykgen
+
+#include "print_module.moc"

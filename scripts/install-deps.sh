@@ -11,7 +11,7 @@ packages=(
     # German standard dialogs; metric-compatible Arial / Courier New
     qt6-translations-l10n fonts-liberation2
     # tests: a real X server and its tools, a real print queue, PDF text
-    xvfb xauth xdotool xclip imagemagick
+    xvfb xauth xdotool xclip imagemagick openbox x11-utils
     cups cups-client cups-filters poppler-utils
     # printing: jobs go to CUPS through libcups
     libcups2-dev

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <csignal>
+
 #include <unistd.h>
 
 namespace {
@@ -154,6 +156,7 @@ void PrivateCups::stop()
     if (!m_cupsd)
         return;
     if (m_cupsd->state() != QProcess::NotRunning) {
+        thaw();
         m_cupsd->terminate();
         if (!m_cupsd->waitForFinished(10000)) {
             m_cupsd->kill();
@@ -166,6 +169,16 @@ void PrivateCups::stop()
 bool PrivateCups::isRunning() const
 {
     return m_cupsd && m_cupsd->state() == QProcess::Running;
+}
+
+bool PrivateCups::freeze()
+{
+    return isRunning() && ::kill(pid_t(m_cupsd->processId()), SIGSTOP) == 0;
+}
+
+bool PrivateCups::thaw()
+{
+    return isRunning() && ::kill(pid_t(m_cupsd->processId()), SIGCONT) == 0;
 }
 
 QString PrivateCups::capture(const QString &name, const QStringList &arguments, bool *ok)

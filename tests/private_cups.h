@@ -20,6 +20,10 @@ public:
     // Stops cupsd; the socket stays pointed at, so clients find no scheduler.
     void stop();
     bool isRunning() const;
+    // Freezes the running scheduler (SIGSTOP) and lets it go on (SIGCONT):
+    // a service that takes connections but never answers.
+    bool freeze();
+    bool thaw();
 
     // A queue with the generic PDF driver whose device is outputFile().
     bool addPdfQueue(const QString &name);

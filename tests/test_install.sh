@@ -56,17 +56,20 @@ for path in /usr/lib/zykgen/zykgen /usr/lib/zykgen/bestellung.txt /usr/lib/zykge
     check "package holds $path" grep -qx "$path" "$work/contents"
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libcups2 libsodium23; do
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libcups2 libsodium23; do
     check "derived dependency on $library" grep -q "$library (>=" <<<"$depends"
 done
+# The layout is made for Arial's and Courier New's metrics; without the
+# metric-compatible faces captions are clipped.
+check "depends on the metric-compatible fonts" grep -qE "(^|, )fonts-liberation2(,|$| )" <<<"$depends"
 check "package dependencies are satisfiable here" apt-get install -s -qq "$deb"
 
 # The packaged program starts through its link and stays up.
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 check "packaged program is stripped" bash -c "file '$root/usr/lib/zykgen/zykgen' | grep -q ', stripped'"
-check "packaged printing module keeps its entry point" \
-    bash -c "nm -D --defined-only '$root/usr/lib/zykgen/zykgen-printing.so' | grep -qw zykgen_print_order"
+check "packaged printing module stays a loadable Qt plug-in" \
+    bash -c "nm -D --defined-only '$root/usr/lib/zykgen/zykgen-printing.so' | grep -qw qt_plugin_instance"
 check "packaged zykgen-cli is stripped" bash -c "file '$root/usr/bin/zykgen-cli' | grep -q ', stripped'"
 QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/zykgen" >"$work/run.log" 2>&1 && status=0 || status=$?
 check "packaged program runs until stopped (exit $status)" test "$status" -eq 124

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -134,8 +135,11 @@ void TestAboutWindow::windowSettings()
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
     QVERIFY(about.windowIcon().isNull());
 
+    // in the middle of the screen once shown
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint offCentre = about.geometry().center() - screen.center();
+    const QPoint offCentre = about.frameGeometry().center() - screen.center();
     QVERIFY2(offCentre.manhattanLength() <= 1, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 
     // no default button for Enter: there are no push buttons at all
@@ -322,13 +326,17 @@ void TestAboutWindow::pictures()
 
     for (zykgen::PictureBox *box : {icon, logo}) {
         const QImage shot = render(box);
-        // sunken: dark outer ring above and left, white below and right
-        QCOMPARE(QColor(shot.pixel(0, 0)), QColor(0x80, 0x80, 0x80));
-        QCOMPARE(QColor(shot.pixel(shot.width() - 1, shot.height() - 1)), QColor(Qt::white));
-        QCOMPARE(QColor(shot.pixel(1, 1)), QColor(0x40, 0x40, 0x40));
-        // the picture is drawn inside: not just white ground
-        const QImage inside = shot.copy(2, 2, shot.width() - 4, shot.height() - 4);
-        QVERIFY(countColor(inside, Qt::white) < inside.width() * inside.height() * 9 / 10);
+        // sunken, on the two outermost rings: dark above and left, light below and right
+        const QString fault = bevelFault(shot, 0xFF808080, 0xFFFFFFFF, 0xFF404040, 0xFFD4D0C8);
+        QVERIFY2(fault.isEmpty(), qPrintable(box->objectName() + QStringLiteral(": ") + fault));
+        // inside lies the whole picture on white, to its last row and column
+        QImage expected(box->picture().deviceIndependentSize().toSize(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter onWhite(&expected);
+        onWhite.drawPixmap(0, 0, box->picture());
+        onWhite.end();
+        QCOMPARE(shot.copy(2, 2, shot.width() - 4, shot.height() - 4), expected);
+        QVERIFY(countColor(expected, Qt::white) < expected.width() * expected.height() * 9 / 10);
     }
 
     // the rules run across the whole window, in black

@@ -2,21 +2,26 @@
 // back by xclip from outside this process.
 #include "button3d.h"
 #include "desktop_look.h"
+#include "window_driver.h"
 #include "random_source.h"
 #include "zyk.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 
+Q_DECLARE_METATYPE(std::function<void(QLineEdit *)>)
+
 namespace {
 
 // Runs xclip while this process keeps serving the selection it owns.
-QByteArray readClipboard(const QStringList &extraArguments)
+QByteArray readClipboard(const QStringList &extraArguments, const QString &selection = QStringLiteral("clipboard"))
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), QStringList{"-o", "-selection", "clipboard"} + extraArguments);
+    xclip.start(QStringLiteral("xclip"), QStringList{"-o", "-selection", selection} + extraArguments);
     if (!xclip.waitForStarted(5000))
         return "<xclip did not start>";
     QDeadlineTimer deadline(10000);
@@ -59,6 +64,82 @@ private slots:
         const QByteArray targets = readClipboard({"-t", "TARGETS"});
         QVERIFY2(targets.contains("x-kde-passwordManagerHint"), targets.constData());
         QCOMPARE(readClipboard({"-t", "x-kde-passwordManagerHint"}), QByteArray("secret"));
+    }
+
+    // Every way the password leaves its box carries the secret mark: the
+    // box's own copy and cut keys, and selecting it for the X11 selection.
+    void takenFromTheBoxIsSecret_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<std::function<void(QLineEdit *)>>("take");
+        QTest::addColumn<bool>("removed");
+        const auto selectAll = [](QLineEdit *box) { QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); };
+        const auto selectAllThen = [=](Qt::Key key, Qt::KeyboardModifier modifier) {
+            return std::function<void(QLineEdit *)>([=](QLineEdit *box) {
+                selectAll(box);
+                QTest::keyClick(box, key, modifier);
+            });
+        };
+        QTest::newRow("Ctrl+C") << "clipboard" << selectAllThen(Qt::Key_C, Qt::ControlModifier) << false;
+        QTest::newRow("Ctrl+Insert") << "clipboard" << selectAllThen(Qt::Key_Insert, Qt::ControlModifier) << false;
+        QTest::newRow("Ctrl+X") << "clipboard" << selectAllThen(Qt::Key_X, Qt::ControlModifier) << true;
+        QTest::newRow("Shift+Delete") << "clipboard" << selectAllThen(Qt::Key_Delete, Qt::ShiftModifier) << true;
+        QTest::newRow("Ctrl+A selects") << "primary" << std::function<void(QLineEdit *)>(selectAll) << false;
+        QTest::newRow("double-click selects")
+            << "primary" << std::function<void(QLineEdit *)>([](QLineEdit *box) {
+                   const QPoint middle = box->rect().center();
+                   QTest::mouseClick(box, Qt::LeftButton, {}, middle);
+                   QTest::mouseDClick(box, Qt::LeftButton, {}, middle);
+                   QTest::mouseRelease(box, Qt::LeftButton, {}, middle);
+               })
+            << false;
+        QTest::newRow("Shift+End selects") << "primary" << std::function<void(QLineEdit *)>([](QLineEdit *box) {
+            QTest::keyClick(box, Qt::Key_Home);
+            QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+        }) << false;
+    }
+
+    void takenFromTheBoxIsSecret()
+    {
+        QFETCH(QString, selection);
+        QFETCH(std::function<void(QLineEdit *)>, take);
+        QFETCH(bool, removed);
+        zykgen::SystemRandomSource random;
+        zykgen::zyk window(random);
+        window.show();
+        QVERIFY(waitActive(&window));
+        auto *password = control<QLineEdit>(&window, QStringLiteral("genPW"));
+        QTest::mouseClick(control<zykgen::Button3D>(&window, QStringLiteral("Button3D1")), Qt::LeftButton);
+        const QString made = password->text();
+        QCOMPARE(made.size(), 6);
+        // Something else on the selection first, so that a stale mark cannot pass.
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"), QClipboard::Clipboard);
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"), QClipboard::Selection);
+        password->setFocus();
+        QTRY_VERIFY(password->hasFocus());
+
+        take(password);
+        QCOMPARE(password->text().isEmpty(), removed);
+        QCOMPARE(readClipboard({}, selection), made.toLatin1());
+        const QByteArray targets = readClipboard({"-t", "TARGETS"}, selection);
+        QVERIFY2(targets.contains("x-kde-passwordManagerHint"), targets.constData());
+        QCOMPARE(readClipboard({"-t", "x-kde-passwordManagerHint"}, selection), QByteArray("secret"));
+    }
+
+    // Text that is not the password keeps its plain form.
+    void otherTextUnmarked()
+    {
+        zykgen::SystemRandomSource random;
+        zykgen::zyk window(random);
+        window.show();
+        QVERIFY(waitActive(&window));
+        auto *length = control<QComboBox>(&window, QStringLiteral("pwLen"));
+        length->setFocus();
+        QTRY_VERIFY(length->hasFocus());
+        QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(length, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(readClipboard({}), QByteArray("6"));
+        QVERIFY(!readClipboard({"-t", "TARGETS"}).contains("x-kde-passwordManagerHint"));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,10 +49,13 @@ private slots:
     void geometry();
     void captionsFit_data();
     void captionsFit();
+    void bevel_data();
+    void bevel();
     void tabOrderAndFocus();
     void accessKeys_data();
     void accessKeys();
-    void sharedAccessKeyMovesFocus();
+    void sharedAccessKey_data();
+    void sharedAccessKey();
     void lengthList();
 
     void generate_data();
@@ -59,12 +63,15 @@ private slots:
     void passwordEmptiedBeforePrompt();
     void generateTwiceReplaces();
     void noRandomSourceNoPassword();
+    void standardDialogsInWindowFont_data();
+    void standardDialogsInWindowFont();
 
     void copy_data();
     void copy();
 
     void fold_data();
     void fold();
+    void foldKeepsHeight();
 
     void exitEndsProgram();
 
@@ -72,6 +79,8 @@ private:
     QComboBox *pwLen() { return control<QComboBox>(m_window.get(), "pwLen"); }
     QLineEdit *genPW() { return control<QLineEdit>(m_window.get(), "genPW"); }
     zykgen::Button3D *button(const char *name) { return control<zykgen::Button3D>(m_window.get(), name); }
+    // Replaces the length box's text key by key, as a user types it.
+    void typeLength(const QString &text);
 
     zykgen::SystemRandomSource m_random;
     std::unique_ptr<zyk> m_window;
@@ -93,6 +102,15 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     m_window.reset();
+}
+
+void TestMainWindow::typeLength(const QString &text)
+{
+    QLineEdit *field = pwLen()->lineEdit();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
 }
 
 void TestMainWindow::windowAtStart()
@@ -223,6 +241,41 @@ void TestMainWindow::captionsFit()
     }
 }
 
+void TestMainWindow::bevel_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("held");
+    for (const char *name : {"Button3D1", "Button3D7"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 up").arg(QLatin1String(name)))) << name << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 held down").arg(QLatin1String(name)))) << name << true;
+    }
+}
+
+void TestMainWindow::bevel()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, held);
+    zykgen::Button3D *b = button(name.toLatin1().constData());
+    if (held)
+        QTest::mousePress(b, Qt::LeftButton);
+    QCOMPARE(b->isDown(), held);
+    const QImage shot = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // let go beside the button: no click
+    if (held)
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-5, -5));
+
+    // Raised: white and a lighter face above and left, dark grey and a darker
+    // face below and right, on the outermost two rings. Held down: swapped.
+    const QColor face = b->palette().color(QPalette::Button);
+    const QRgb light = 0xFFFFFFFF;
+    const QRgb dark = 0xFF404040;
+    const QRgb lighterFace = face.lighter(115).rgb();
+    const QRgb darkerFace = face.darker(150).rgb();
+    const QString fault = held ? bevelFault(shot, dark, light, darkerFace, lighterFace)
+                               : bevelFault(shot, light, dark, lighterFace, darkerFace);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
 void TestMainWindow::tabOrderAndFocus()
 {
     QTRY_COMPARE(QApplication::focusWidget(), control<QWidget>(m_window.get(), "alphNum"));
@@ -276,20 +329,51 @@ void TestMainWindow::accessKeys()
     }
 }
 
-void TestMainWindow::sharedAccessKeyMovesFocus()
+void TestMainWindow::sharedAccessKey_data()
 {
-    // B belongs to the first option and to the home-page button: the key
-    // moves between them instead of pressing either.
-    auto *first = control<QRadioButton>(m_window.get(), "alphNum");
-    auto *homePage = button("Button3D6");
-    QTest::mouseClick(control<QRadioButton>(m_window.get(), "numbersO"), Qt::LeftButton);
-    QSignalSpy pressed(homePage, &zykgen::Button3D::pressed3D);
-    QTest::keyClick(m_window.get(), Qt::Key_B, Qt::AltModifier);
-    QWidget *afterFirst = QApplication::focusWidget();
-    QTest::keyClick(m_window.get(), Qt::Key_B, Qt::AltModifier);
-    QWidget *afterSecond = QApplication::focusWidget();
-    QCOMPARE(QSet<QWidget *>({afterFirst, afterSecond}), QSet<QWidget *>({first, homePage}));
-    QCOMPARE(pressed.count(), 0);
+    // B belongs to the first option and to the home-page button. Before the
+    // first Alt+B the user picks "nur Zahlen" and presses Tab `tabs` times.
+    QTest::addColumn<bool>("unfolded");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QStringList>("focusAfterEachPress");
+
+    const QStringList option3{"alphNum", "alphNum", "alphNum"};
+    QTest::newRow("folded: stays on the option") << false << 0 << option3;
+    QTest::newRow("folded, hidden button focused by Tab: to the option") << false << 8 << option3;
+    QTest::newRow("unfolded: option, button, option")
+        << true << 0 << QStringList{"alphNum", "Button3D6", "alphNum", "Button3D6"};
+    QTest::newRow("unfolded, button focused by Tab: option first")
+        << true << 8 << QStringList{"alphNum", "Button3D6"};
+}
+
+void TestMainWindow::sharedAccessKey()
+{
+    QFETCH(bool, unfolded);
+    QFETCH(int, tabs);
+    QFETCH(QStringList, focusAfterEachPress);
+
+    QVERIFY(waitActive(m_window.get()));
+    if (unfolded)
+        QTest::mouseClick(button("Button3D3"), Qt::LeftButton);
+    auto *option = control<QRadioButton>(m_window.get(), "alphNum");
+    auto *digits = control<QRadioButton>(m_window.get(), "numbersO");
+    QTest::mouseClick(digits, Qt::LeftButton);
+    QVERIFY(digits->isChecked());
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (tabs)
+        QCOMPARE(QApplication::focusWidget(), button("Button3D6"));
+
+    QSignalSpy homePagePressed(button("Button3D6"), &QAbstractButton::clicked);
+    for (const QString &expected : focusAfterEachPress) {
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_B, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), expected);
+        // the option is selected as the key brings the focus to it, and stays so
+        QTRY_VERIFY(option->isChecked());
+    }
+    QTest::qWait(150);  // a press would show by now
+    QCOMPARE(homePagePressed.count(), 0);
+    QVERIFY(option->isChecked());
 }
 
 void TestMainWindow::lengthList()
@@ -323,11 +407,19 @@ void TestMainWindow::generate_data()
     QTest::newRow("digits only") << "numbersO" << "6" << none << none << "6" << "[0-9]{6}";
     QTest::newRow("letters only") << "alphaO" << "8" << none << none << "8" << "[a-zA-Z]{8}";
     QTest::newRow("from the list: 30") << "alphNum" << "30" << none << none << "30" << "[a-zA-Z0-9]{30}";
+    QTest::newRow("12 typed, not completed to a list entry")
+        << "alphaO" << "12" << none << none << "12" << "[a-zA-Z]{12}";
     QTest::newRow("decimal comma") << "numbersO" << "6,5" << none << none << "6,5" << "[0-9]{6}";
     QTest::newRow("too short, 4 entered") << "alphNum" << "3" << QStringList{"4"} << QStringList{kTooShort} << "4"
                                           << "[a-zA-Z0-9]{4}";
+    QTest::newRow("2 typed: too short, not 20") << "alphNum" << "2" << QStringList{"7"} << QStringList{kTooShort}
+                                               << "7" << "[a-zA-Z0-9]{7}";
+    QTest::newRow("1 typed: too short, not 10") << "numbersO" << "1" << QStringList{"8"} << QStringList{kTooShort}
+                                               << "8" << "[0-9]{8}";
     QTest::newRow("too short, 2 entered: no second check")
         << "numbersO" << "5" << QStringList{"2"} << QStringList{kTooShort} << "2" << "[0-9]{2}";
+    QTest::newRow("almost six is too short, cut not rounded")
+        << "numbersO" << "5.99999999999999999" << QStringList{"9"} << QStringList{kTooShort} << "9" << "[0-9]{9}";
     QTest::newRow("too short, cancelled") << "alphNum" << "3" << QStringList{QString()} << QStringList{kTooShort}
                                           << "" << "";
     QTest::newRow("missing, 12 entered") << "alphNum" << "" << QStringList{"12"} << QStringList{kMissing} << "12"
@@ -354,7 +446,7 @@ void TestMainWindow::generate()
     QFETCH(QString, pattern);
 
     QTest::mouseClick(control<QRadioButton>(m_window.get(), kind.toLatin1().constData()), Qt::LeftButton);
-    pwLen()->setEditText(lengthText);
+    typeLength(lengthText);
 
     PromptAnswerer answerer(answers);
     QTest::mouseClick(button("Button3D1"), Qt::LeftButton);
@@ -374,8 +466,8 @@ void TestMainWindow::generate()
 
 void TestMainWindow::passwordEmptiedBeforePrompt()
 {
-    genPW()->setText(QStringLiteral("old"));
-    pwLen()->setEditText(QStringLiteral("3"));
+    QTest::keyClicks(genPW(), QStringLiteral("old"));
+    typeLength(QStringLiteral("3"));
     QString duringPrompt = QStringLiteral("<prompt never opened>");
     PromptAnswerer answerer({QStringLiteral("6")});
     answerer.onOpen([&] { duringPrompt = genPW()->text(); });
@@ -424,6 +516,58 @@ void TestMainWindow::noRandomSourceNoPassword()
     QTest::mouseClick(generateButton, Qt::LeftButton);
     QVERIFY2(shown.contains(QStringLiteral("Zufallsquelle")), qPrintable(shown));
     QCOMPARE(password->text(), QString());
+}
+
+void TestMainWindow::standardDialogsInWindowFont_data()
+{
+    QTest::addColumn<bool>("randomSource");
+    QTest::newRow("length prompt") << true;
+    QTest::newRow("message box: no random source") << false;
+}
+
+void TestMainWindow::standardDialogsInWindowFont()
+{
+    QFETCH(bool, randomSource);
+    ScriptedRandomSource broken({}, false);
+    zyk window(randomSource ? static_cast<zykgen::RandomSource &>(m_random) : broken);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLineEdit *length = control<QComboBox>(&window, "pwLen")->lineEdit();
+    QTest::mouseClick(length, Qt::LeftButton);
+    QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(length, QStringLiteral("3"));
+
+    // Every text of the dialog in the window's face and size; then the
+    // dialog's last button (Abbrechen, or the message box's only one).
+    const QFontInfo wanted(window.font());
+    QStringList seen;
+    QStringList faults;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        seen << QString::fromLatin1(dialog->metaObject()->className());
+        for (QWidget *w : dialog->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !(qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
+                                     || qobject_cast<QLineEdit *>(w)))
+                continue;
+            const QFontInfo font(w->font());
+            if (font.family() != wanted.family() || font.pointSizeF() != wanted.pointSizeF())
+                faults << QStringLiteral("%1 in %2 %3pt").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                             font.family(), QString::number(font.pointSizeF()));
+        }
+        const QList<QAbstractButton *> buttons = dialog->findChild<QDialogButtonBox *>()->buttons();
+        QTest::mouseClick(buttons.last(), Qt::LeftButton);
+    });
+    poll.start();
+    QTest::mouseClick(control<zykgen::Button3D>(&window, "Button3D1"), Qt::LeftButton);
+    QCOMPARE(seen, QStringList{randomSource ? "QInputDialog" : "QMessageBox"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    QCOMPARE(wanted.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(wanted.pointSizeF(), 8.25);
 }
 
 void TestMainWindow::copy_data()
@@ -488,6 +632,23 @@ void TestMainWindow::fold()
         QVERIFY(m_window->rect().contains(panel));
     else
         QVERIFY(!m_window->rect().intersects(panel));
+}
+
+// Run at a fractional scale factor as well (QT_SCALE_FACTOR=1.75), where a
+// window's height in device pixels does not come back whole in logical
+// pixels: folding must not take a pixel off the height each time.
+void TestMainWindow::foldKeepsHeight()
+{
+    // The window manager places the new window first; its answer may come late.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::qWait(300);
+    const int height = m_window->height();
+    for (int press = 0; press < 4; ++press) {
+        QTest::mouseClick(button("Button3D3"), Qt::LeftButton);
+        QTRY_COMPARE(m_window->outerWidthTwips(), press % 2 ? 5895 : 10215);
+        QTest::qWait(200);  // anything more the window system says about the resize
+        QCOMPARE(m_window->height(), height);
+    }
 }
 
 void TestMainWindow::exitEndsProgram()

@@ -4,17 +4,22 @@
 #include "button3d.h"
 #include "desktop_look.h"
 #include "message_box_answerer.h"
-#include "print_loader.h"
+#include "print_job.h"
 #include "private_cups.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using zykgen::bestellung1;
 using zykgen::Button3D;
@@ -59,6 +64,7 @@ class TestOrderPrint : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
     void cleanupTestCase();
 
     void shippedFormWithRuleAndFooter();
@@ -66,41 +72,67 @@ private slots:
     void longLinesContinue();
     void pagesContinue();
     void printedTwiceAlike();
+    void tabsAsOnScreen_data();
+    void tabsAsOnScreen();
+    void nothingWrittenToDisk();
 
     void refusedJobIsReported();
     void noQueue();
     void noScheduler();
+    void frozenServiceKeepsWindowAnswering();
+    void leavingWhilePrintingWaitsForTheAnswer();
     void missingPrintModule();
 
 private:
-    // Presses "&Bestellung drucken" and returns the printed lines, or fails.
+    // Presses "&Bestellung drucken" and waits until the print has ended.
+    bool pressPrint(bestellung1 &form);
+    // Presses it and returns the printed lines, or fails.
     QStringList print(bestellung1 &form);
     // Presses it expecting a refusal; returns the messages shown.
     QList<MessageBoxAnswerer::Seen> printRefused(bestellung1 &form);
     QPlainTextEdit *text(bestellung1 &form) { return form.findChild<QPlainTextEdit *>(QStringLiteral("Text1")); }
 
+    QTemporaryDir m_tempFolder;  // the process's TMPDIR, so that anything put there is ours
     PrivateCups m_cups;
-    QTemporaryDir m_folder;  // where the order form is read from
+    // The program's folder in the build: the order form and the printing
+    // module beside it, as beside the installed program.
+    const QString m_folder = QStringLiteral(ZYK_BUILD_DIR);
     QByteArray m_formBytes;
 };
 
 void TestOrderPrint::initTestCase()
 {
     zykgen::applyDesktopLook(*qApp);
-    QVERIFY2(m_cups.start(), qPrintable(m_cups.error()));
-    QVERIFY2(m_cups.addPdfQueue(kQueue), qPrintable(m_cups.error()));
-    QVERIFY2(m_cups.makeDefault(kQueue), qPrintable(m_cups.error()));
-
-    m_formBytes = readFile(QStringLiteral(ZYK_BUILD_DIR "/bestellung.txt"));
+    QVERIFY(m_tempFolder.isValid());
+    qputenv("TMPDIR", QFile::encodeName(m_tempFolder.path()));
+    m_formBytes = readFile(QDir(m_folder).filePath(QStringLiteral("bestellung.txt")));
     QVERIFY(m_formBytes.contains('\x80'));
-    QFile form(QDir(m_folder.path()).filePath(QStringLiteral("bestellung.txt")));
-    QVERIFY(form.open(QIODevice::WriteOnly));
-    QCOMPARE(form.write(m_formBytes), m_formBytes.size());
+}
+
+// Every case starts from a running scheduler with the PDF queue as the
+// default, accepting jobs, whatever the case before it left.
+void TestOrderPrint::init()
+{
+    if (!m_cups.isRunning())
+        QVERIFY2(m_cups.start(), qPrintable(m_cups.error()));
+    QVERIFY2(m_cups.addPdfQueue(kQueue), qPrintable(m_cups.error()));
+    QVERIFY2(m_cups.run(QStringLiteral("cupsaccept"), {kQueue}), qPrintable(m_cups.error()));
+    QVERIFY2(m_cups.makeDefault(kQueue), qPrintable(m_cups.error()));
 }
 
 void TestOrderPrint::cleanupTestCase()
 {
     m_cups.stop();
+}
+
+bool TestOrderPrint::pressPrint(bestellung1 &form)
+{
+    auto *button = form.findChild<Button3D *>(QStringLiteral("Command1"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    // The button is off while the print runs and on again once it has ended
+    // and any message has been answered.
+    return QTest::qWaitFor(
+        [&] { return button->isEnabled() && !qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }, 30000);
 }
 
 QStringList TestOrderPrint::print(bestellung1 &form)
@@ -110,7 +142,8 @@ QStringList TestOrderPrint::print(bestellung1 &form)
         return {QStringLiteral("<cannot empty %1>").arg(out.fileName())};
     const int completed = m_cups.completedJobs();
     MessageBoxAnswerer answerer;
-    QTest::mouseClick(form.findChild<Button3D *>(QStringLiteral("Command1")), Qt::LeftButton);
+    if (!pressPrint(form))
+        return {QStringLiteral("<the print did not end>")};
     if (!answerer.seen().isEmpty())
         return {QStringLiteral("<message: %1>").arg(answerer.seen().first().text)};
     if (!m_cups.waitUntilIdle())
@@ -126,7 +159,7 @@ QList<MessageBoxAnswerer::Seen> TestOrderPrint::printRefused(bestellung1 &form)
     out.resize(0);
     const int completed = m_cups.isRunning() ? m_cups.completedJobs() : 0;
     MessageBoxAnswerer answerer;
-    QTest::mouseClick(form.findChild<Button3D *>(QStringLiteral("Command1")), Qt::LeftButton);
+    [&] { QVERIFY(pressPrint(form)); }();
     if (m_cups.isRunning()) {
         // Nothing reached the queue.
         QTest::qWait(200);
@@ -141,7 +174,7 @@ QList<MessageBoxAnswerer::Seen> TestOrderPrint::printRefused(bestellung1 &form)
 
 void TestOrderPrint::shippedFormWithRuleAndFooter()
 {
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
     const QStringList lines = print(form);
     const QDateTime after = QDateTime::currentDateTime();
@@ -160,8 +193,7 @@ void TestOrderPrint::shippedFormWithRuleAndFooter()
 
     // The form ends in a line end: an empty line from it, the empty line,
     // the rule and the footer.
-    QCOMPARE(lines.at(lines.size() - 5), QStringLiteral("Quorvin Software · https://www.quorvin.example/ · "
-                                                        "bestellung@quorvin.example"));
+    QCOMPARE(lines.at(lines.size() - 5), QStringLiteral("bestellung@quorvin.example"));
     QCOMPARE(lines.at(lines.size() - 4), QString());
     QCOMPARE(lines.at(lines.size() - 3), QString());
     QVERIFY2(kRule.match(lines.at(lines.size() - 2)).hasMatch(), qPrintable(lines.at(lines.size() - 2)));
@@ -184,9 +216,9 @@ void TestOrderPrint::shippedFormWithRuleAndFooter()
 
 void TestOrderPrint::typedTextPrintedFileUnchanged()
 {
-    const QString path = QDir(m_folder.path()).filePath(QStringLiteral("bestellung.txt"));
+    const QString path = QDir(m_folder).filePath(QStringLiteral("bestellung.txt"));
     const QDateTime modified = QFileInfo(path).lastModified();
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QPlainTextEdit *box = text(form);
@@ -218,7 +250,7 @@ void TestOrderPrint::longLinesContinue()
         words << QStringLiteral("wort%1").arg(i, 2, 10, QLatin1Char('0'));
     const QString wordLine = words.join(QLatin1Char(' '));        // 279 characters
     const QString unbroken = QStringLiteral("0123456789").repeated(20);  // no place to break
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     text(form)->setPlainText(QStringLiteral("kurz\n") + wordLine + QLatin1Char('\n') + unbroken + QStringLiteral("\nEnde"));
 
     const QStringList lines = print(form);
@@ -249,7 +281,7 @@ void TestOrderPrint::pagesContinue()
     QStringList numbered;
     for (int i = 1; i <= 150; ++i)
         numbered << QStringLiteral("Zeile %1").arg(i, 3, 10, QLatin1Char('0'));
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     text(form)->setPlainText(numbered.join(QLatin1Char('\n')));
 
     QStringList lines = print(form);
@@ -282,7 +314,7 @@ void TestOrderPrint::pagesContinue()
 
 void TestOrderPrint::printedTwiceAlike()
 {
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     QStringList first = print(form);
     QTest::qWait(1100);  // a different second in the footer
     QStringList second = print(form);
@@ -294,10 +326,94 @@ void TestOrderPrint::printedTwiceAlike()
     QCOMPARE(second, first);
 }
 
+void TestOrderPrint::tabsAsOnScreen_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QList<int>>("columns");
+    QTest::newRow("columns") << QStringLiteral("Menge\tArtikel\tPreis") << QStringList{"Menge", "Artikel", "Preis"}
+                             << QList<int>{0, 8, 16};
+    QTest::newRow("to the next stop") << QStringLiteral("1234567\tA\t\tB") << QStringList{"1234567", "A", "B"}
+                                      << QList<int>{0, 8, 24};
+    QTest::newRow("leading tabs") << QStringLiteral("\t\tX") << QStringList{"X"} << QList<int>{16};
+    QTest::newRow("a full stop") << QStringLiteral("12345678\tY") << QStringList{"12345678", "Y"}
+                                 << QList<int>{0, 16};
+}
+
+void TestOrderPrint::tabsAsOnScreen()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, words);
+    QFETCH(QList<int>, columns);
+    // A line of nothing but tabs, around it, stays one line as in the box.
+    bestellung1 form(m_folder);
+    text(form)->setPlainText(QStringLiteral("Anfang\n") + QString(12, QLatin1Char('\t')) + QLatin1Char('\n') + line
+                             + QStringLiteral("\nEnde"));
+    const QStringList lines = print(form);
+    QVERIFY2(lines.size() > 4, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(lines.mid(0, 4).first(), QStringLiteral("Anfang"));
+    QCOMPARE(lines.at(1), QString());
+    QCOMPARE(lines.at(3), QStringLiteral("Ende"));
+
+    // Stops every eight columns of the printer's fixed-pitch face.
+    const PdfLayout layout = pdfWords(m_cups.outputFile());
+    QList<PdfWord> third;
+    const double anfangY = layout.words.value(0).yMin;
+    for (const PdfWord &word : layout.words) {
+        if (word.page == 1 && word.yMin > anfangY + 1 && words.contains(word.text) && third.size() < words.size())
+            third << word;
+    }
+    QCOMPARE(third.size(), words.size());
+    const PdfWord &first = layout.words.first();
+    const double column = (first.xMax - first.xMin) / 6;  // "Anfang"
+    for (int i = 0; i < words.size(); ++i) {
+        QCOMPARE(third.at(i).text, words.at(i));
+        QVERIFY2(qAbs(third.at(i).xMin - (first.xMin + columns.at(i) * column)) < 0.5,
+                 qPrintable(QStringLiteral("%1 at %2").arg(words.at(i)).arg(third.at(i).xMin)));
+    }
+}
+
+void TestOrderPrint::nothingWrittenToDisk()
+{
+    // Watched: the temporary folder, the home folder and /tmp itself; files
+    // made while printing would hold what the user typed into the form.
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watcher >= 0);
+    QHash<int, QString> folders;
+    for (const QString &folder : {QDir::tempPath(), QDir::homePath(), QStringLiteral("/tmp")}) {
+        const int watch = inotify_add_watch(watcher, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+        QVERIFY2(watch >= 0, qPrintable(folder));
+        folders.insert(watch, folder);
+    }
+    QCOMPARE(folders.size(), 3);
+
+    bestellung1 form(m_folder);
+    text(form)->setPlainText(QStringLiteral("Name: Erika Beispiel\nKonto: DE02 1203 0000 0000 2020 51"));
+    const QStringList lines = print(form);
+    QCOMPARE(lines.value(1), QStringLiteral("Konto: DE02 1203 0000 0000 2020 51"));
+
+    QStringList created;
+    alignas(inotify_event) char buffer[16 * 1024];
+    for (ssize_t n; (n = ::read(watcher, buffer, sizeof buffer)) > 0;) {
+        for (char *at = buffer; at < buffer + n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            const QString name = event->len ? QFile::decodeName(event->name) : QString();
+            // /tmp is shared with everything else on the machine: only ours count there.
+            const QString folder = folders.value(event->wd);
+            if (folder != QLatin1String("/tmp") || name.contains(QLatin1String("zykgen"))
+                || name.contains(QLatin1String("bestell")))
+                created << QStringLiteral("%1/%2").arg(folder, name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watcher);
+    QVERIFY2(created.isEmpty(), qPrintable(created.join(QLatin1Char(' '))));
+}
+
 void TestOrderPrint::refusedJobIsReported()
 {
     QVERIFY2(m_cups.run(QStringLiteral("cupsreject"), {kQueue}), qPrintable(m_cups.error()));
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     const QString before = text(form)->toPlainText();
     const QList<MessageBoxAnswerer::Seen> seen = printRefused(form);
     QVERIFY(m_cups.run(QStringLiteral("cupsaccept"), {kQueue}));
@@ -317,7 +433,7 @@ void TestOrderPrint::refusedJobIsReported()
 void TestOrderPrint::noQueue()
 {
     QVERIFY2(m_cups.run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), kQueue}), qPrintable(m_cups.error()));
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     const QList<MessageBoxAnswerer::Seen> seen = printRefused(form);
     QCOMPARE(seen.size(), 1);
     QVERIFY2(seen.first().text.contains(QLatin1String("kein Standarddrucker")), qPrintable(seen.first().text));
@@ -327,10 +443,90 @@ void TestOrderPrint::noQueue()
 void TestOrderPrint::noScheduler()
 {
     m_cups.stop();
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     const QList<MessageBoxAnswerer::Seen> seen = printRefused(form);
     QCOMPARE(seen.size(), 1);
     QVERIFY2(seen.first().text.contains(QLatin1String("kein Standarddrucker")), qPrintable(seen.first().text));
+    QVERIFY2(seen.first().text.contains(QStringLiteral("läuft nicht")), qPrintable(seen.first().text));
+}
+
+void TestOrderPrint::frozenServiceKeepsWindowAnswering()
+{
+    bestellung1 form(m_folder);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QPlainTextEdit *box = text(form);
+    auto *printButton = form.findChild<Button3D *>(QStringLiteral("Command1"));
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int *count;
+        explicit PaintCounter(int *c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter(&paints);
+    box->viewport()->installEventFilter(&counter);
+
+    QVERIFY(m_cups.freeze());
+    MessageBoxAnswerer answerer;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(printButton, Qt::LeftButton);
+    // Printing shows: the print button is off, the pointer busy.
+    QVERIFY(!printButton->isEnabled());
+    QCOMPARE(form.cursor().shape(), Qt::BusyCursor);
+
+    // Meanwhile the form takes keys and draws them.
+    QTest::qWait(1500);
+    QVERIFY(answerer.seen().isEmpty());
+    box->setFocus();
+    QTextCursor end = box->textCursor();
+    end.movePosition(QTextCursor::End);
+    box->setTextCursor(end);
+    paints = 0;
+    QTest::keyClicks(box, QStringLiteral("Noch da"));
+    QTest::qWait(100);
+    QVERIFY(box->toPlainText().endsWith(QLatin1String("Noch da")));
+    QVERIFY(paints > 0);
+    QVERIFY(!printButton->isEnabled());
+
+    // The service that never answers is given up on within the bound.
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 1, 20000);
+    const qint64 waited = clock.elapsed();
+    QVERIFY(m_cups.thaw());
+    QVERIFY2(waited < 15000, qPrintable(QString::number(waited)));
+    QVERIFY2(answerer.seen().first().text.contains(QLatin1String("Druckdienst")), qPrintable(answerer.seen().first().text));
+    QVERIFY2(answerer.seen().first().text.contains(QLatin1String("nicht innerhalb")),
+             qPrintable(answerer.seen().first().text));
+    QTRY_VERIFY(printButton->isEnabled());
+    QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(form.isVisible());
+}
+
+void TestOrderPrint::leavingWhilePrintingWaitsForTheAnswer()
+{
+    bestellung1 form(m_folder);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *back = form.findChild<Button3D *>(QStringLiteral("Command2"));
+    QVERIFY(m_cups.freeze());
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(form.findChild<Button3D *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::mouseClick(back, Qt::LeftButton);
+    // "&Zurück" is taken: the window goes once the print has its answer, and
+    // the user still hears what became of it.
+    QTest::qWait(200);
+    QVERIFY(form.isVisible());
+    QVERIFY(!back->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 20000);
+    QVERIFY(m_cups.thaw());
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY2(answerer.seen().first().text.contains(QLatin1String("nicht innerhalb")),
+             qPrintable(answerer.seen().first().text));
+    QCOMPARE(form.result(), int(QDialog::Accepted));
 }
 
 void TestOrderPrint::missingPrintModule()
@@ -339,7 +535,15 @@ void TestOrderPrint::missingPrintModule()
     // print; without it, printing fails with a message instead of a crash.
     QTemporaryDir empty;
     QVERIFY(empty.isValid());
-    const zykgen::PrintResult result = zykgen::printOrderThroughModule(QStringLiteral("Text"), empty.path());
+    const auto printThroughModuleIn = [](const QString &folder) {
+        zykgen::PrintJob job(folder);
+        QSignalSpy finished(&job, &zykgen::PrintJob::finished);
+        job.start(QStringLiteral("Text"));
+        finished.wait(10000);
+        return finished.isEmpty() ? zykgen::PrintResult{true, QString()}
+                                  : finished.first().first().value<zykgen::PrintResult>();
+    };
+    const zykgen::PrintResult result = printThroughModuleIn(empty.path());
     QVERIFY(!result.ok);
     QVERIFY2(result.message.startsWith(QLatin1String("Die Bestellung wurde nicht gedruckt.")), qPrintable(result.message));
     QVERIFY2(result.message.contains(QLatin1String(zykgen::kPrintModuleName)), qPrintable(result.message));
@@ -350,7 +554,7 @@ void TestOrderPrint::missingPrintModule()
     QVERIFY(fake.open(QIODevice::WriteOnly));
     fake.write("not a library");
     fake.close();
-    QVERIFY(!zykgen::printOrderThroughModule(QStringLiteral("Text"), empty.path()).ok);
+    QVERIFY(!printThroughModuleIn(empty.path()).ok);
 }
 
 QTEST_MAIN(TestOrderPrint)

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -27,6 +28,7 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <numeric>
 
 using zykgen::bestellung1;
 using zykgen::Button3D;
@@ -88,6 +90,8 @@ private slots:
 
     void shippedFile();
     void shownLineForLine();
+    void shippedPricesAddUp();
+    void tabStopsEveryEightColumns();
 
     void onlyBackCloses_data();
     void onlyBackCloses();
@@ -272,18 +276,95 @@ void TestOrderWindow::shownLineForLine()
     QCOMPARE(shown, fileLines);
     QCOMPARE(text->textCursor().position(), 0);
 
-    // Lines wider than the box wrap in it, and the form has both kinds.
+    // Every line of the form fits the box as it stands, so the box breaks
+    // lines where the printout does; a description under a numbered program
+    // keeps its indent on every line.
     const qreal room = text->viewport()->width() - 2 * text->document()->documentMargin();
     const QFontMetricsF metrics(text->font());
-    int wide = 0;
-    int narrow = 0;
+    QStringList faults;
+    bool inDescription = false;
     for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
-        const bool fits = metrics.horizontalAdvance(block.text()) <= room;
-        QCOMPARE(block.layout()->lineCount() > 1, !fits);
-        (fits ? narrow : wide) += 1;
+        const QString line = block.text();
+        if (metrics.horizontalAdvance(line) > room || block.layout()->lineCount() > 1)
+            faults << QStringLiteral("too wide: ") + line;
+        if (inDescription && !line.isEmpty() && !line.startsWith(QLatin1String("   ")))
+            faults << QStringLiteral("indent lost: ") + line;
+        if (line.isEmpty())
+            inDescription = false;
+        else if (QRegularExpression(QStringLiteral("^\\d+\\. ")).match(line).hasMatch())
+            inDescription = true;
     }
-    QVERIFY2(wide >= 3 && narrow >= 10, qPrintable(QStringLiteral("%1 wide, %2 narrow").arg(wide).arg(narrow)));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QVERIFY(text->verticalScrollBar()->maximum() > 0);
+
+    // A line the user types wider than the box wraps in it.
+    text->moveCursor(QTextCursor::End);
+    typeText(text, QStringLiteral("Bemerkung: bitte alle Programme auf einmal und mit Rechnung an die Firma schicken"));
+    QVERIFY(metrics.horizontalAdvance(text->document()->lastBlock().text()) > room);
+    QCOMPARE(text->document()->lastBlock().layout()->lineCount(), 2);
+}
+
+void TestOrderWindow::shippedPricesAddUp()
+{
+    const QStringList lines =
+        zykgen::decodeWindows1252(readFile(QStringLiteral(ZYK_SOURCE_DIR "/order_window/bestellung.txt")))
+            .split(QStringLiteral("\r\n"));
+    auto cents = [](const QString &euros) { return euros.section(QLatin1Char(','), 0, 0).toInt() * 100
+                                                   + euros.section(QLatin1Char(','), 1, 1).toInt(); };
+    // "1. Quorvin Notizblock 2.1 ..... 14,90 €" in the list, "[ ] Notizblock 2.1   14,90 €" on the form
+    const QRegularExpression listed(QStringLiteral("^\\d+\\. Quorvin (.+?) \\.+ +(\\d+,\\d\\d) €$"));
+    const QRegularExpression ticked(QStringLiteral("^\\[ \\] (.+?) +(\\d+,\\d\\d) €$"));
+    QStringList listNames, formNames;
+    QList<int> listPrices, formPrices;
+    for (const QString &line : lines) {
+        if (const QRegularExpressionMatch m = listed.match(line); m.hasMatch()) {
+            listNames << m.captured(1);
+            listPrices << cents(m.captured(2));
+        } else if (const QRegularExpressionMatch m = ticked.match(line); m.hasMatch()) {
+            formNames << m.captured(1);
+            formPrices << cents(m.captured(2));
+        }
+    }
+    QCOMPARE(listNames.size(), 5);
+    // the form offers each program at its listed price, then the package
+    QCOMPARE(formNames.mid(0, 5), listNames);
+    QCOMPARE(formPrices.mid(0, 5), listPrices);
+    QCOMPARE(formNames.size(), 6);
+    const int package = formPrices.at(5);
+
+    // the offer: the package at its price, the five together, and the saving
+    const QRegularExpressionMatch offer =
+        QRegularExpression(QStringLiteral("(\\d+,\\d\\d) € statt (\\d+,\\d\\d) €, Sie sparen (\\d+,\\d\\d) €"))
+            .match(lines.join(QLatin1Char(' ')));
+    QVERIFY2(offer.hasMatch(), "no package offer");
+    QCOMPARE(cents(offer.captured(1)), package);
+    QCOMPARE(cents(offer.captured(2)), std::accumulate(listPrices.begin(), listPrices.end(), 0));
+    QCOMPARE(cents(offer.captured(3)), cents(offer.captured(2)) - package);
+}
+
+void TestOrderWindow::tabStopsEveryEightColumns()
+{
+    // A form with tabs shows them as the printout sets them: a stop every
+    // eight columns of the fixed-pitch face.
+    QTemporaryDir folder;
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("bestellung.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Menge\tArtikel\tPreis\r\n\t\tX\r\n");
+    file.close();
+    bestellung1 form(folder.path());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *text = control<QPlainTextEdit>(&form, "Text1");
+    const qreal column = QFontMetricsF(text->font()).horizontalAdvance(QLatin1Char('M'));
+    const auto left = [&](int block, int position) {
+        QTextCursor cursor(text->document()->findBlockByNumber(block));
+        cursor.setPosition(cursor.block().position() + position);
+        return text->cursorRect(cursor).left();
+    };
+    const int start = left(0, 0);
+    QVERIFY(qAbs(left(0, 6) - start - 8 * column) <= 1);   // "Artikel"
+    QVERIFY(qAbs(left(0, 14) - start - 16 * column) <= 1); // "Preis"
+    QVERIFY(qAbs(left(1, 2) - start - 16 * column) <= 1);  // "X"
 }
 
 void TestOrderWindow::onlyBackCloses_data()

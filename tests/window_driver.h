@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +24,37 @@ T *control(QWidget *window, const QString &name)
     if (!found)
         qFatal("no control %s", qPrintable(name));
     return found;
+}
+
+// Reads a two-ring 3-D border off a grabbed control: the outer ring on the
+// outermost pixels, the inner ring just inside. Empty if every side has its
+// colour, else what is wrong where.
+inline QString bevelFault(const QImage &shot, QRgb outerTopLeft, QRgb outerBottomRight, QRgb innerTopLeft,
+                          QRgb innerBottomRight)
+{
+    const int w = shot.width();
+    const int h = shot.height();
+    QStringList faults;
+    auto expect = [&](int x, int y, QRgb wanted, const char *where) {
+        const QRgb seen = shot.pixel(x, y);
+        if (qRed(seen) != qRed(wanted) || qGreen(seen) != qGreen(wanted) || qBlue(seen) != qBlue(wanted))
+            faults << QStringLiteral("%1 at %2,%3 is #%4, not #%5")
+                          .arg(QLatin1String(where))
+                          .arg(x)
+                          .arg(y)
+                          .arg(seen & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                          .arg(wanted & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    };
+    for (int ring = 0; ring < 2; ++ring) {
+        const QRgb topLeft = ring == 0 ? outerTopLeft : innerTopLeft;
+        const QRgb bottomRight = ring == 0 ? outerBottomRight : innerBottomRight;
+        expect(w / 2, ring, topLeft, ring == 0 ? "outer top" : "inner top");
+        expect(ring, h / 2, topLeft, ring == 0 ? "outer left" : "inner left");
+        expect(w / 2, h - 1 - ring, bottomRight, ring == 0 ? "outer bottom" : "inner bottom");
+        expect(w - 1 - ring, h / 2, bottomRight, ring == 0 ? "outer right" : "inner right");
+        expect(w - 1 - ring, h - 1 - ring, bottomRight, ring == 0 ? "outer corner" : "inner corner");
+    }
+    return faults.join(QStringLiteral("; "));
 }
 
 // A click as the window system delivers it, so that modality applies.

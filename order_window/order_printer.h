@@ -1,0 +1,25 @@
+#pragma once
+
+#include "print_result.h"
+
+#include <QtPlugin>
+
+#include <atomic>
+
+namespace zykgen {
+
+// What the printing module offers the program. print() runs on a thread of
+// its own and must not touch widgets; it returns within a bounded time, and
+// sooner once `abandon` is set.
+class OrderPrinter {
+public:
+    virtual ~OrderPrinter() = default;
+    // Prints the order form's text on the system's default printer, without
+    // a dialog. Success means the print system took the whole job.
+    virtual PrintResult print(const QString &text, const std::atomic_bool &abandon) = 0;
+};
+
+} // namespace zykgen
+
+#define ZykgenOrderPrinter_iid "example.quorvin.zykgen.OrderPrinter/1.0"
+Q_DECLARE_INTERFACE(zykgen::OrderPrinter, ZykgenOrderPrinter_iid)
