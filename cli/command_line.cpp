@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <vector>
+
+#include <getopt.h>
 
 namespace zykgen::cli {
 
@@ -45,41 +48,9 @@ std::optional<std::uint64_t> parseCount(std::string_view text, bool &outOfRange)
     return value;
 }
 
-enum class Option { Kind, Length, Count, Entropy, Help, Version };
-
-struct OptionName {
-    std::string_view longName;
-    char shortName; // 0: long form only
-    Option option;
-    bool takesValue;
-};
-
-constexpr OptionName kOptions[] = {
-    {"kind", 'k', Option::Kind, true},
-    {"length", 'l', Option::Length, true},
-    {"count", 'n', Option::Count, true},
-    {"entropy", 0, Option::Entropy, false},
-    {"help", 'h', Option::Help, false},
-    {"version", 0, Option::Version, false},
-};
-
-const OptionName *findLong(std::string_view name)
-{
-    for (const OptionName &entry : kOptions) {
-        if (entry.longName == name)
-            return &entry;
-    }
-    return nullptr;
-}
-
-const OptionName *findShort(char name)
-{
-    for (const OptionName &entry : kOptions) {
-        if (entry.shortName != 0 && entry.shortName == name)
-            return &entry;
-    }
-    return nullptr;
-}
+// Long options without a short form.
+constexpr int kEntropy = 1000;
+constexpr int kVersion = 1001;
 
 CommandLine badUsage(std::string message)
 {
@@ -89,21 +60,21 @@ CommandLine badUsage(std::string message)
     return result;
 }
 
-// Applies one option with its value (if it takes one). Returns an error
-// message, or nothing when the value was good.
-std::optional<std::string> apply(Option option, std::string_view value, Options &options)
+// Applies one option's value. Returns an error message, or nothing when
+// the value was good.
+std::optional<std::string> apply(int option, std::string_view value, Options &options)
 {
     switch (option) {
-    case Option::Kind: {
+    case 'k': {
         const std::optional<PasswordKind> kind = parseKind(value);
         if (!kind)
             return "ungültige Art " + quoted(value) + " (erlaubt: 1, 2 oder 3)";
         options.kind = *kind;
         return std::nullopt;
     }
-    case Option::Length: {
-        // The window's own conversion and maximum.
-        const std::optional<double> length = parseLength(value);
+    case 'l': {
+        // The window's own reading and maximum.
+        const std::optional<Length> length = parseLength(value);
         if (!length)
             return "ungültige Länge " + quoted(value) + ": keine Zahl";
         const std::optional<std::size_t> count = characterCount(*length);
@@ -113,7 +84,7 @@ std::optional<std::string> apply(Option option, std::string_view value, Options 
         options.length = *count;
         return std::nullopt;
     }
-    case Option::Count: {
+    case 'n': {
         bool outOfRange = false;
         const std::optional<std::uint64_t> count = parseCount(value, outOfRange);
         if (outOfRange)
@@ -123,80 +94,88 @@ std::optional<std::string> apply(Option option, std::string_view value, Options 
         options.count = *count;
         return std::nullopt;
     }
-    case Option::Entropy:
+    case kEntropy:
         options.entropy = true;
         return std::nullopt;
-    case Option::Help:
-    case Option::Version:
-        break;
     }
     return std::nullopt;
 }
 
+// The name an argument gives, for messages: "--name" without "=value", or
+// the dash and first letter of a short option.
+std::string optionName(std::string_view argument)
+{
+    if (argument.starts_with("--"))
+        return std::string(argument.substr(0, argument.find('=')));
+    return std::string(argument.substr(0, 2));
+}
+
 } // namespace
 
+// glibc's getopt_long, quiet (opterr = 0) so that the messages are ours and
+// German. Two things it does not do are checked after it: it takes a
+// unique prefix of a long option ("--len"), which we refuse so that a later
+// option cannot change what a script's abbreviation means, and it reads
+// "-hx" as "-h -x", which we refuse as a value given to a switch.
 CommandLine parseCommandLine(std::span<const std::string_view> arguments)
 {
+    std::vector<std::string> texts{"zykgen-cli"};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const int argc = int(texts.size());
+
+    static const option kLong[] = {
+        {"kind", required_argument, nullptr, 'k'},
+        {"length", required_argument, nullptr, 'l'},
+        {"count", required_argument, nullptr, 'n'},
+        {"entropy", no_argument, nullptr, kEntropy},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    // "+": stop at the first argument that is no option; ":": tell a missing
+    // value apart from an unknown option.
+    constexpr char kShort[] = "+:k:l:n:h";
+
     CommandLine result;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (argument == "--") {
-            if (i + 1 < arguments.size())
-                return badUsage("unerwartetes Argument " + quoted(arguments[i + 1]));
+    opterr = 0;
+    optind = 0;  // glibc: start afresh, also after an earlier call
+    for (;;) {
+        const int at = optind == 0 ? 1 : optind;
+        int index = -1;
+        const int option = getopt_long(argc, argv.data(), kShort, kLong, &index);
+        if (option == -1)
             break;
+        const std::string_view argument = texts[std::size_t(at)];
+        const std::string name = optionName(argument);
+        if (option == '?') {
+            if (optopt != 0 && argument.starts_with("--"))
+                return badUsage("Option " + quoted(name) + " nimmt keinen Wert");
+            return badUsage("unbekannte Option " + quoted(name));
         }
-
-        const OptionName *entry = nullptr;
-        std::string shownName;
-        std::optional<std::string_view> attachedValue;
-        if (argument.starts_with("--")) {
-            std::string_view name = argument.substr(2);
-            if (const auto equals = name.find('='); equals != std::string_view::npos) {
-                attachedValue = name.substr(equals + 1);
-                name = name.substr(0, equals);
-            }
-            entry = findLong(name);
-            shownName = "--" + std::string(name);
-            if (!entry)
-                return badUsage("unbekannte Option " + quoted(shownName));
-            if (attachedValue && !entry->takesValue)
-                return badUsage("Option " + quoted(shownName) + " nimmt keinen Wert");
-        } else if (argument.size() >= 2 && argument[0] == '-') {
-            entry = findShort(argument[1]);
-            shownName = std::string(argument.substr(0, 2));
-            if (!entry)
-                return badUsage("unbekannte Option " + quoted(shownName));
-            if (argument.size() > 2) {
-                if (!entry->takesValue)
-                    return badUsage("Option " + quoted(shownName) + " nimmt keinen Wert");
-                attachedValue = argument.substr(2);
-            }
-        } else {
-            return badUsage("unerwartetes Argument " + quoted(argument));
-        }
-
-        if (entry->option == Option::Help) {
+        if (option == ':')
+            return badUsage("Option " + quoted(name) + " braucht einen Wert");
+        if (index >= 0 && name != std::string("--") + kLong[index].name)
+            return badUsage("unbekannte Option " + quoted(name));
+        if (option == 'h' && optind == at)
+            return badUsage("Option " + quoted(name) + " nimmt keinen Wert");
+        if (option == 'h') {
             result.action = Action::ShowHelp;
             return result;
         }
-        if (entry->option == Option::Version) {
+        if (option == kVersion) {
             result.action = Action::ShowVersion;
             return result;
         }
-
-        std::string_view value;
-        if (entry->takesValue) {
-            if (attachedValue) {
-                value = *attachedValue;
-            } else if (i + 1 < arguments.size()) {
-                value = arguments[++i];
-            } else {
-                return badUsage("Option " + quoted(shownName) + " braucht einen Wert");
-            }
-        }
-        if (std::optional<std::string> error = apply(entry->option, value, result.options))
+        if (std::optional<std::string> error = apply(option, optarg ? std::string_view(optarg) : std::string_view(),
+                                                     result.options))
             return badUsage(std::move(*error));
     }
+    if (optind < argc)
+        return badUsage("unerwartetes Argument " + quoted(texts[std::size_t(optind)]));
     return result;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zykgen::cli {
 
 // Writes all of text to the file descriptor, going on after short writes
-// and interrupts. False on any error (a closed pipe, a full disk).
-bool writeAll(int fd, std::string_view text);
+// and interrupts, and waiting while a non-blocking descriptor is full.
+// Returns 0, or the error of the write that failed (EPIPE: a closed pipe).
+int writeAll(int fd, std::string_view text);
+
+// A write error in German words, for the message on standard error.
+std::string describeWriteError(int error);
 
 } // namespace zykgen::cli

@@ -24,8 +24,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QResizeEvent>
 
 #include <climits>
+
+#include <sodium.h>
 
 namespace zykgen {
 
@@ -90,7 +93,8 @@ zyk::zyk(RandomSource &random, QWidget *parent)
     setWindowTitle(QStringLiteral("ZYK  Veltrano V1.0   -   FREEWARE"));
     setWindowIcon(programIcon());
     setFont(designFont(Face::MsSansSerif, 8.25));
-    resize(fromTwips(5775), fromTwips(6180));
+    m_height = fromTwips(6180);
+    resize(fromTwips(5775), m_height);
     centreOnScreen(this);
 
     createLeftArea();
@@ -275,22 +279,28 @@ QString zyk::askLength(const QString &message)
     return prompt.textValue();
 }
 
-void zyk::checkLength()
+std::optional<std::size_t> zyk::checkLength()
 {
     const QString text = pwLen->currentText();
+    const std::optional<Length> length = parseLength(text.toStdString());
+    const std::optional<std::size_t> count = length ? characterCount(*length) : std::nullopt;
     QString message;
-    if (text.isEmpty()) {
+    if (text.isEmpty())
         message = promptMissing();
-    } else if (const std::optional<double> length = parseLength(text.toStdString()); !length) {
+    else if (!length)
         message = promptNotANumber();
-    } else if (*length < kMinimumLength) {
+    else if (length->negative || length->whole < kMinimumLength)
         message = promptTooShort();
-    } else if (!characterCount(*length)) {
+    else if (!count)
         message = promptTooLong();
-    }
+    if (message.isEmpty())
+        return count;
+
     // Whatever the prompt gives is taken as it is; there is no second round.
-    if (!message.isEmpty())
-        pwLen->setEditText(askLength(message));
+    const QString answer = askLength(message);
+    pwLen->setEditText(answer);
+    const std::optional<Length> answered = parseLength(answer.toStdString());
+    return answered ? characterCount(*answered) : std::nullopt;
 }
 
 void zyk::Button3D1_Click()
@@ -302,7 +312,10 @@ void zyk::Button3D1_Click()
                                              "Ohne sie kann zykgen kein sicheres Passwort erzeugen."));
         return;
     }
-    checkLength();
+    // A text that still is not a usable length makes no password.
+    const std::optional<std::size_t> count = checkLength();
+    if (!count)
+        return;
 
     PasswordKind kind = PasswordKind::LettersOnly;
     if (alphNum->isChecked())
@@ -310,10 +323,10 @@ void zyk::Button3D1_Click()
     else if (numbersO->isChecked())
         kind = PasswordKind::DigitsOnly;
 
-    // A text that still is not a usable length makes no password.
-    std::string password = genPW->text().toStdString();
-    if (appendCharacters(m_random, kind, pwLen->currentText().toStdString(), password))
-        genPW->setText(QString::fromStdString(password));
+    std::string password;
+    appendCharacters(m_random, kind, *count, password);
+    genPW->setText(QString::fromLatin1(password.data(), qsizetype(password.size())));
+    sodium_memzero(password.data(), password.size());
 }
 
 void zyk::Button3D2_Click()
@@ -325,10 +338,10 @@ void zyk::Button3D3_Click()
 {
     // The width is the only record of the panel's state.
     if (outerWidthTwips() == kUnfoldedWidth) {
-        resize(fromTwips(kFoldedWidth - kBorderWidth), height());
+        resize(fromTwips(kFoldedWidth - kBorderWidth), m_height);
         Button3D3->setText(QStringLiteral("&Information öffnen"));
     } else {
-        resize(fromTwips(kUnfoldedWidth - kBorderWidth), height());
+        resize(fromTwips(kUnfoldedWidth - kBorderWidth), m_height);
         Button3D3->setText(QStringLiteral("&Information schließen"));
     }
 }
@@ -358,6 +371,16 @@ void zyk::Button3D6_Click()
 void zyk::Button3D7_Click()
 {
     close();
+}
+
+void zyk::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Scaled by a fraction, a height comes back from the window system a
+    // pixel off the one asked for; asking again with that would shrink the
+    // window on every fold. A real change of height is the user's.
+    if (qAbs(event->size().height() - m_height) > 1)
+        m_height = event->size().height();
 }
 
 void zyk::closeEvent(QCloseEvent *event)

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <cstddef>
+#include <optional>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -32,6 +35,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
@@ -48,11 +52,15 @@ private:
     void createLeftArea();
     void createPanel();
     void setTabOrder();
-    void checkLength();
+    // The count of characters the length box asks for, after a prompt if
+    // needed; none when the text is still no usable length.
+    std::optional<std::size_t> checkLength();
     void sharedAccessKeyB();
     QString askLength(const QString &message);
 
     RandomSource &m_random;
+    // The height folding keeps: the one last asked for or set by the user.
+    int m_height = 0;
     bool m_randomReady = false;
 
     Label3D *Label3D1 = nullptr;

@@ -67,7 +67,7 @@ bestellung1::bestellung1(const QString &folder)
     connect(Command2, &Button3D::pressed3D, this, &bestellung1::Command2_Click);
     Text1->setFocus();
 
-    m_print = new PrintJob(QCoreApplication::applicationDirPath(), this);
+    m_print = new PrintJob(m_folder, this);
     connect(m_print, &PrintJob::finished, this, &bestellung1::printFinished);
 
     Form_Load();

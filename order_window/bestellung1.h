@@ -18,8 +18,8 @@ struct PrintResult;
 class bestellung1 : public QDialog {
     Q_OBJECT
 public:
-    // folder: where bestellung.txt is read from; empty means the folder of
-    // the running program.
+    // folder: the program's folder, where bestellung.txt and the printing
+    // module lie; empty means the folder of the running program.
     explicit bestellung1(const QString &folder = QString());
 
     // The background picture's size in pixels, drawn unscaled at the top left.

@@ -4,9 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStringDecoder>
 
 #include <array>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace zykgen {
 
@@ -40,7 +45,7 @@ QString withUnixLineEnds(QString text)
 
 } // namespace
 
-QString decodeWindows1252Table(QByteArrayView bytes)
+QString decodeWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
@@ -49,14 +54,6 @@ QString decodeWindows1252Table(QByteArrayView bytes)
         *out++ = (byte >= 0x80 && byte < 0xA0) ? QChar(kHighControls[byte - 0x80]) : QChar(byte);
     }
     return text;
-}
-
-QString decodeWindows1252(QByteArrayView bytes)
-{
-    QStringDecoder decoder("windows-1252");
-    if (!decoder.isValid())
-        return decodeWindows1252Table(bytes);
-    return decoder.decode(bytes);
 }
 
 OrderText loadOrderText(const QString &folder, qint64 limit)
@@ -75,19 +72,35 @@ OrderText loadOrderText(const QString &folder, qint64 limit)
     // A folder, pipe or device of that name: reading it could block or never end.
     if (!info.isFile())
         return unreadable;
-    QFile file(path);
+    QFile file;
+#if defined(Q_OS_UNIX)
+    // Opened without waiting, and checked again once open: the name may
+    // have been swapped, or lead to a file that would block a read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat opened {};
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return unreadable;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return unreadable;
+    const qint64 size = opened.st_size;
+#else
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         return unreadable;
-    // One byte past the limit tells whether there was more.
-    QByteArray bytes = file.read(limit + 1);
+    const qint64 size = file.size();
+#endif
+    // The file's own length, no more: files that call themselves empty (as
+    // those of /proc do) are not read at all, so none can block the window.
+    QByteArray bytes = file.read(qMin(size, limit));
     if (file.error() != QFileDevice::NoError)
         return unreadable;
 
     OrderText result;
-    if (bytes.size() > limit) {
-        bytes.truncate(limit);
+    if (size > limit)
         result.status = OrderText::Status::Truncated;
-    }
     result.text = withUnixLineEnds(decodeWindows1252(bytes));
     if (result.status == OrderText::Status::Truncated) {
         result.text += QStringLiteral("\n\n[Hinweis: Die Datei %1 ist zu lang. Gezeigt werden nur ihre ersten "

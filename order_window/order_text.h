@@ -28,11 +28,9 @@ struct OrderText {
 // Reads folder/bestellung.txt whole, up to limit bytes.
 OrderText loadOrderText(const QString &folder, qint64 limit = kOrderFileLimit);
 
-// Windows-1252 to Unicode. The five bytes the code page leaves undefined
-// become the C1 controls of the same value, as Windows itself does.
+// Windows-1252 to Unicode, by a fixed table (Qt's codec has the code page
+// only where it is built with ICU). The five bytes the code page leaves
+// undefined become the C1 controls of the same value, as Windows itself does.
 QString decodeWindows1252(QByteArrayView bytes);
-
-// The same by a fixed table, for Qt builds whose codec lacks the code page.
-QString decodeWindows1252Table(QByteArrayView bytes);
 
 } // namespace zykgen

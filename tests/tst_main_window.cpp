@@ -72,6 +72,7 @@ private slots:
 
     void fold_data();
     void fold();
+    void foldKeepsHeight();
 
     void exitEndsProgram();
 
@@ -487,6 +488,8 @@ void TestMainWindow::generate_data()
                                                << "8" << "[0-9]{8}";
     QTest::newRow("too short, 2 entered: no second check")
         << "numbersO" << "5" << QStringList{"2"} << QStringList{kTooShort} << "2" << "[0-9]{2}";
+    QTest::newRow("almost six is too short, cut not rounded")
+        << "numbersO" << "5.99999999999999999" << QStringList{"9"} << QStringList{kTooShort} << "9" << "[0-9]{9}";
     QTest::newRow("too short, cancelled") << "alphNum" << "3" << QStringList{QString()} << QStringList{kTooShort}
                                           << "" << "";
     QTest::newRow("missing, 12 entered") << "alphNum" << "" << QStringList{"12"} << QStringList{kMissing} << "12"
@@ -699,6 +702,23 @@ void TestMainWindow::fold()
         QVERIFY(m_window->rect().contains(panel));
     else
         QVERIFY(!m_window->rect().intersects(panel));
+}
+
+// Run at a fractional scale factor as well (QT_SCALE_FACTOR=1.75), where a
+// window's height in device pixels does not come back whole in logical
+// pixels: folding must not take a pixel off the height each time.
+void TestMainWindow::foldKeepsHeight()
+{
+    // The window manager places the new window first; its answer may come late.
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::qWait(300);
+    const int height = m_window->height();
+    for (int press = 0; press < 4; ++press) {
+        QTest::mouseClick(button("Button3D3"), Qt::LeftButton);
+        QTRY_COMPARE(m_window->outerWidthTwips(), press % 2 ? 5895 : 10215);
+        QTest::qWait(200);  // anything more the window system says about the resize
+        QCOMPARE(m_window->height(), height);
+    }
 }
 
 void TestMainWindow::exitEndsProgram()

@@ -94,7 +94,9 @@ private:
 
     QTemporaryDir m_tempFolder;  // the process's TMPDIR, so that anything put there is ours
     PrivateCups m_cups;
-    QTemporaryDir m_folder;  // where the order form is read from
+    // The program's folder in the build: the order form and the printing
+    // module beside it, as beside the installed program.
+    const QString m_folder = QStringLiteral(ZYK_BUILD_DIR);
     QByteArray m_formBytes;
 };
 
@@ -103,11 +105,8 @@ void TestOrderPrint::initTestCase()
     zykgen::applyDesktopLook(*qApp);
     QVERIFY(m_tempFolder.isValid());
     qputenv("TMPDIR", QFile::encodeName(m_tempFolder.path()));
-    m_formBytes = readFile(QStringLiteral(ZYK_BUILD_DIR "/bestellung.txt"));
+    m_formBytes = readFile(QDir(m_folder).filePath(QStringLiteral("bestellung.txt")));
     QVERIFY(m_formBytes.contains('\x80'));
-    QFile form(QDir(m_folder.path()).filePath(QStringLiteral("bestellung.txt")));
-    QVERIFY(form.open(QIODevice::WriteOnly));
-    QCOMPARE(form.write(m_formBytes), m_formBytes.size());
 }
 
 // Every case starts from a running scheduler with the PDF queue as the
@@ -175,7 +174,7 @@ QList<MessageBoxAnswerer::Seen> TestOrderPrint::printRefused(bestellung1 &form)
 
 void TestOrderPrint::shippedFormWithRuleAndFooter()
 {
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
     const QStringList lines = print(form);
     const QDateTime after = QDateTime::currentDateTime();
@@ -217,9 +216,9 @@ void TestOrderPrint::shippedFormWithRuleAndFooter()
 
 void TestOrderPrint::typedTextPrintedFileUnchanged()
 {
-    const QString path = QDir(m_folder.path()).filePath(QStringLiteral("bestellung.txt"));
+    const QString path = QDir(m_folder).filePath(QStringLiteral("bestellung.txt"));
     const QDateTime modified = QFileInfo(path).lastModified();
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QPlainTextEdit *box = text(form);
@@ -251,7 +250,7 @@ void TestOrderPrint::longLinesContinue()
         words << QStringLiteral("wort%1").arg(i, 2, 10, QLatin1Char('0'));
     const QString wordLine = words.join(QLatin1Char(' '));        // 279 characters
     const QString unbroken = QStringLiteral("0123456789").repeated(20);  // no place to break
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     text(form)->setPlainText(QStringLiteral("kurz\n") + wordLine + QLatin1Char('\n') + unbroken + QStringLiteral("\nEnde"));
 
     const QStringList lines = print(form);
@@ -282,7 +281,7 @@ void TestOrderPrint::pagesContinue()
     QStringList numbered;
     for (int i = 1; i <= 150; ++i)
         numbered << QStringLiteral("Zeile %1").arg(i, 3, 10, QLatin1Char('0'));
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     text(form)->setPlainText(numbered.join(QLatin1Char('\n')));
 
     QStringList lines = print(form);
@@ -315,7 +314,7 @@ void TestOrderPrint::pagesContinue()
 
 void TestOrderPrint::printedTwiceAlike()
 {
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     QStringList first = print(form);
     QTest::qWait(1100);  // a different second in the footer
     QStringList second = print(form);
@@ -347,7 +346,7 @@ void TestOrderPrint::tabsAsOnScreen()
     QFETCH(QStringList, words);
     QFETCH(QList<int>, columns);
     // A line of nothing but tabs, around it, stays one line as in the box.
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     text(form)->setPlainText(QStringLiteral("Anfang\n") + QString(12, QLatin1Char('\t')) + QLatin1Char('\n') + line
                              + QStringLiteral("\nEnde"));
     const QStringList lines = print(form);
@@ -388,7 +387,7 @@ void TestOrderPrint::nothingWrittenToDisk()
     }
     QCOMPARE(folders.size(), 3);
 
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     text(form)->setPlainText(QStringLiteral("Name: Erika Beispiel\nKonto: DE02 1203 0000 0000 2020 51"));
     const QStringList lines = print(form);
     QCOMPARE(lines.value(1), QStringLiteral("Konto: DE02 1203 0000 0000 2020 51"));
@@ -414,7 +413,7 @@ void TestOrderPrint::nothingWrittenToDisk()
 void TestOrderPrint::refusedJobIsReported()
 {
     QVERIFY2(m_cups.run(QStringLiteral("cupsreject"), {kQueue}), qPrintable(m_cups.error()));
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     const QString before = text(form)->toPlainText();
     const QList<MessageBoxAnswerer::Seen> seen = printRefused(form);
     QVERIFY(m_cups.run(QStringLiteral("cupsaccept"), {kQueue}));
@@ -434,7 +433,7 @@ void TestOrderPrint::refusedJobIsReported()
 void TestOrderPrint::noQueue()
 {
     QVERIFY2(m_cups.run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), kQueue}), qPrintable(m_cups.error()));
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     const QList<MessageBoxAnswerer::Seen> seen = printRefused(form);
     QCOMPARE(seen.size(), 1);
     QVERIFY2(seen.first().text.contains(QLatin1String("kein Standarddrucker")), qPrintable(seen.first().text));
@@ -444,7 +443,7 @@ void TestOrderPrint::noQueue()
 void TestOrderPrint::noScheduler()
 {
     m_cups.stop();
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     const QList<MessageBoxAnswerer::Seen> seen = printRefused(form);
     QCOMPARE(seen.size(), 1);
     QVERIFY2(seen.first().text.contains(QLatin1String("kein Standarddrucker")), qPrintable(seen.first().text));
@@ -453,7 +452,7 @@ void TestOrderPrint::noScheduler()
 
 void TestOrderPrint::frozenServiceKeepsWindowAnswering()
 {
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QPlainTextEdit *box = text(form);
@@ -509,7 +508,7 @@ void TestOrderPrint::frozenServiceKeepsWindowAnswering()
 
 void TestOrderPrint::leavingWhilePrintingWaitsForTheAnswer()
 {
-    bestellung1 form(m_folder.path());
+    bestellung1 form(m_folder);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *back = form.findChild<Button3D *>(QStringLiteral("Command2"));

@@ -8,7 +8,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using zykgen::OrderText;
 
@@ -34,6 +41,7 @@ private slots:
     void missingFileNamesFileAndFolder();
     void notAPlainFile_data();
     void notAPlainFile();
+    void fileThatWouldBlockIsNotRead();
     void tooLongFileIsCut_data();
     void tooLongFileIsCut();
 
@@ -48,8 +56,9 @@ void TestOrderText::codePage()
     for (int byte = 0; byte < 256; ++byte)
         all.append(char(byte));
     const QString decoded = zykgen::decodeWindows1252(all);
-    // Both ways agree on every byte, so the table stands in for the codec.
-    QCOMPARE(zykgen::decodeWindows1252Table(all), decoded);
+    // Where Qt has the code page (with ICU), it agrees on every byte.
+    if (QStringDecoder codec("windows-1252"); codec.isValid())
+        QCOMPARE(decoded, QString(codec.decode(all)));
     QCOMPARE(decoded.size(), 256);
     QCOMPARE(decoded.at(0x80), QChar(0x20AC));  // €
     QCOMPARE(decoded.at(0x84), QChar(0x201E));  // „
@@ -126,6 +135,27 @@ void TestOrderText::notAPlainFile()
     QVERIFY2(loaded.text.contains(QLatin1String("bestellung.txt")), qPrintable(loaded.text));
     QVERIFY2(loaded.text.contains(QDir::toNativeSeparators(dir.path())), qPrintable(loaded.text));
     QVERIFY2(loaded.text.contains(QLatin1String("nicht gelesen")), qPrintable(loaded.text));
+}
+
+// /proc/kmsg calls itself a regular file of no length, and a read waits
+// until the kernel has something to say: the form must not wait with it.
+void TestOrderText::fileThatWouldBlockIsNotRead()
+{
+    const QByteArray kmsg = "/proc/kmsg";
+    const int probe = ::open(kmsg.constData(), O_RDONLY | O_NONBLOCK);
+    if (probe < 0)
+        QSKIP("/proc/kmsg cannot be opened here (needs root)");
+    ::close(probe);
+    QTemporaryDir dir;
+    QVERIFY(QFile::link(QString::fromLatin1(kmsg), QDir(dir.path()).filePath(QStringLiteral("bestellung.txt"))));
+
+    // Run aside, so that a read that blocks fails the test instead of hanging it.
+    auto loaded = std::make_shared<std::promise<OrderText>>();
+    std::future<OrderText> result = loaded->get_future();
+    std::thread([loaded, folder = dir.path()] { loaded->set_value(zykgen::loadOrderText(folder)); }).detach();
+    QVERIFY2(result.wait_for(std::chrono::seconds(5)) == std::future_status::ready, "reading the form blocked");
+    const OrderText text = result.get();
+    QVERIFY2(text.text.isEmpty() || text.status == OrderText::Status::Unreadable, qPrintable(text.text.left(200)));
 }
 
 void TestOrderText::tooLongFileIsCut_data()
