@@ -6,7 +6,7 @@ namespace zykgen {
 
 // A push button drawn raised with a vertical gradient, an embossed caption
 // and a small picture that tells its role. The caption may carry an "&"
-// access key; pressing the key, Space, or clicking emits pressed3D().
+// access key; pressing the key, Space, or clicking emits clicked().
 class Button3D : public QAbstractButton {
     Q_OBJECT
 public:
@@ -21,20 +21,21 @@ public:
         Panel = 30,     // a command of the information panel
     };
 
-    explicit Button3D(QWidget *parent = nullptr);
+    Button3D(const QString &caption, Picture picture, QWidget *parent = nullptr);
 
-    void setPicture(Picture picture);
     Picture picture() const { return m_picture; }
 
-    // Large buttons put the picture above a wrapped caption; small ones
-    // put it to the left.
+    // Large buttons put the picture above the caption, a word to a line;
+    // small ones put it to the left of a one-line caption.
     void setPictureAbove(bool above);
 
     QSize sizeHint() const override;
 
-    // Where the picture and the caption go when the button is up.
+    // Where the picture and the caption go when the button is up, and the
+    // caption as it is laid out there.
     QRect pictureRect() const;
     QRect captionRect() const;
+    QString shownCaption() const;
     static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
 
     // The outer ring of the bevel: top and left, bottom and right while up.
@@ -43,15 +44,17 @@ public:
     // The bevel's colours; the inner ring follows the face colour.
     QPalette bevelPalette() const;
 
-signals:
-    // The one event callers handle: a completed press, by mouse or key.
-    void pressed3D();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    Picture m_picture = Picture::None;
+    struct Layout {
+        QRect picture;
+        QRect caption;
+    };
+    Layout layout() const;
+
+    Picture m_picture;
     bool m_pictureAbove = false;
 };
 
