@@ -37,28 +37,45 @@ QSize Button3D::sizeHint() const
     return QSize(metrics.horizontalAdvance(text()) + 48, metrics.height() + 14);
 }
 
-QRect Button3D::pictureRect() const
+QString Button3D::shownCaption() const
+{
+    // Large buttons give each word a line of its own: captions of one
+    // length look alike side by side, and a changed caption does not jump
+    // between one line and two.
+    if (!m_pictureAbove)
+        return text();
+    return text().split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char('\n'));
+}
+
+Button3D::Layout Button3D::layout() const
 {
     const QRect content = rect().adjusted(4, 3, -4, -3);
-    if (m_picture == Picture::None)
-        return QRect();
-    if (m_pictureAbove) {
-        const int side = qBound(12, content.height() / 2 - 6, 22);
-        return QRect(content.center().x() - side / 2, content.top() + 1, side, side);
+    const bool hasPicture = m_picture != Picture::None;
+    if (!m_pictureAbove) {
+        if (!hasPicture)
+            return {QRect(), content};
+        const int side = qBound(10, content.height() - 4, 24);
+        const QRect picture(content.left() + 2, content.center().y() - side / 2 + 1, side, side);
+        return {picture, content.adjusted(picture.right() + 4 - content.left(), 0, 0, 0)};
     }
-    const int side = qBound(10, content.height() - 4, 24);
-    return QRect(content.left() + 2, content.center().y() - side / 2 + 1, side, side);
+    // picture and caption as one block, centred both ways
+    const int side = hasPicture ? qBound(12, content.height() / 2 - 6, 22) : 0;
+    const int gap = hasPicture && !text().isEmpty() ? 2 : 0;
+    const int captionHeight =
+        text().isEmpty() ? 0 : QFontMetrics(font()).boundingRect(content, kCaptionFlags, shownCaption()).height();
+    const int top = content.top() + (content.height() - side - gap - captionHeight) / 2;
+    const QRect picture = hasPicture ? QRect(content.center().x() - side / 2, top, side, side) : QRect();
+    return {picture, QRect(content.left(), top + side + gap, content.width(), captionHeight)};
+}
+
+QRect Button3D::pictureRect() const
+{
+    return layout().picture;
 }
 
 QRect Button3D::captionRect() const
 {
-    const QRect content = rect().adjusted(4, 3, -4, -3);
-    if (m_picture == Picture::None)
-        return content;
-    const QRect picture = pictureRect();
-    if (m_pictureAbove)
-        return content.adjusted(0, picture.bottom() + 2 - content.top(), 0, 0);
-    return content.adjusted(picture.right() + 4 - content.left(), 0, 0, 0);
+    return layout().caption;
 }
 
 QPalette Button3D::bevelPalette() const
@@ -95,20 +112,22 @@ void Button3D::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QPoint shift = down ? QPoint(1, 1) : QPoint(0, 0);
+    const Layout place = layout();
     if (m_picture != Picture::None)
-        paintButtonPicture(painter, pictureRect().translated(shift), m_picture);
-    const QRect textRect = captionRect().translated(shift);
+        paintButtonPicture(painter, place.picture.translated(shift), m_picture);
+    const QRect textRect = place.caption.translated(shift);
+    const QString caption = shownCaption();
 
     // embossed caption: a light copy below-right, then the text itself
     const int flags = kCaptionFlags;
     painter.setFont(font());
     if (isEnabled()) {
         painter.setPen(QColor(255, 255, 255));
-        painter.drawText(textRect.translated(1, 1), flags, text());
+        painter.drawText(textRect.translated(1, 1), flags, caption);
     }
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                    QPalette::ButtonText));
-    painter.drawText(textRect, flags, text());
+    painter.drawText(textRect, flags, caption);
 
     if (hasFocus()) {
         QStyleOptionFocusRect option;

@@ -26,15 +26,17 @@ public:
     void setPicture(Picture picture);
     Picture picture() const { return m_picture; }
 
-    // Large buttons put the picture above a wrapped caption; small ones
-    // put it to the left.
+    // Large buttons put the picture above the caption, a word to a line;
+    // small ones put it to the left of a one-line caption.
     void setPictureAbove(bool above);
 
     QSize sizeHint() const override;
 
-    // Where the picture and the caption go when the button is up.
+    // Where the picture and the caption go when the button is up, and the
+    // caption as it is laid out there.
     QRect pictureRect() const;
     QRect captionRect() const;
+    QString shownCaption() const;
     static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
 
     // The outer ring of the bevel: top and left, bottom and right while up.
@@ -51,6 +53,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct Layout {
+        QRect picture;
+        QRect caption;
+    };
+    Layout layout() const;
+
     Picture m_picture = Picture::None;
     bool m_pictureAbove = false;
 };

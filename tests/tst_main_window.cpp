@@ -51,6 +51,7 @@ private slots:
     void captionsFit();
     void bevel_data();
     void bevel();
+    void bigButtonCaptionsAlike();
     void tabOrderAndFocus();
     void accessKeys_data();
     void accessKeys();
@@ -274,6 +275,75 @@ void TestMainWindow::bevel()
     const QString fault = held ? bevelFault(shot, dark, light, darkerFace, lighterFace)
                                : bevelFault(shot, light, dark, lighterFace, darkerFace);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+namespace {
+
+// The caption as drawn: dark rows below the picture, away from the bevel and
+// the focus mark, and how many runs of at least four such rows (lines of
+// text, not an access key's underline) there are.
+struct CaptionInk {
+    int top = -1;
+    int bottom = -1;
+    int lines = 0;
+};
+
+CaptionInk captionInk(zykgen::Button3D *b)
+{
+    const QImage shot = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    CaptionInk ink;
+    int run = 0;
+    for (int y = b->pictureRect().bottom() + 2; y < shot.height() - 5; ++y) {
+        bool any = false;
+        for (int x = 6; x < shot.width() - 6 && !any; ++x)
+            any = qGray(shot.pixel(x, y)) < 96;
+        run = any ? run + 1 : 0;
+        if (any) {
+            if (ink.top < 0)
+                ink.top = y;
+            ink.bottom = y;
+            ink.lines += run == 4;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+void TestMainWindow::bigButtonCaptionsAlike()
+{
+    // All three, and the fold button with either caption: the picture in
+    // the same place, the caption in as many lines starting at the same
+    // height, and picture and caption together in the middle of the button.
+    struct Seen {
+        QString caption;
+        QRect picture;
+        CaptionInk ink;
+        int height;
+    };
+    QList<Seen> seen;
+    auto look = [&seen](zykgen::Button3D *b) { seen << Seen{b->text(), b->pictureRect(), captionInk(b), b->height()}; };
+    look(button("Button3D1"));
+    look(button("Button3D2"));
+    look(button("Button3D3"));
+    QTest::mouseClick(button("Button3D3"), Qt::LeftButton);
+    QCOMPARE(button("Button3D3")->text(), QStringLiteral("&Information schließen"));
+    look(button("Button3D3"));
+
+    const Seen &first = seen.first();
+    for (const Seen &s : seen) {
+        const QString what = s.caption + QStringLiteral(": ");
+        QVERIFY2(s.ink.lines > 0, qPrintable(what + QStringLiteral("no caption")));
+        QVERIFY2(s.ink.lines == first.ink.lines,
+                 qPrintable(what + QStringLiteral("%1 lines, not %2").arg(s.ink.lines).arg(first.ink.lines)));
+        QVERIFY2(s.picture == first.picture, qPrintable(what + QStringLiteral("picture moved")));
+        QVERIFY2(qAbs(s.ink.top - first.ink.top) <= 1,
+                 qPrintable(what + QStringLiteral("caption at %1, not %2").arg(s.ink.top).arg(first.ink.top)));
+        const int above = s.picture.top();
+        const int below = s.height - 1 - s.ink.bottom;
+        QVERIFY2(qAbs(above - below) <= 4,
+                 qPrintable(what + QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
+    }
 }
 
 void TestMainWindow::tabOrderAndFocus()

@@ -89,14 +89,10 @@ class TestPlacementX11 : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void programStartsCentred();
     void frameCentred_data();
     void frameCentred();
-
-private:
-    QProcess m_windowManager;
 };
 
 void TestPlacementX11::initTestCase()
@@ -104,21 +100,13 @@ void TestPlacementX11::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     zykgen::applyDesktopLook(*qApp);
 
-    m_windowManager.start(QStringLiteral("openbox"), QStringList{"--sm-disable"});
-    QVERIFY2(m_windowManager.waitForStarted(5000), "openbox did not start");
-    // A window manager that has taken over frames every window, also one
-    // mapped before it started.
+    // Run under a window manager (with_window_manager.sh), which frames
+    // every window it maps.
     QWidget probe;
     probe.resize(100, 50);
     probe.show();
     QVERIFY(QTest::qWaitForWindowExposed(&probe));
     QTRY_VERIFY_WITH_TIMEOUT(!probe.windowHandle()->frameMargins().isNull(), 10000);
-}
-
-void TestPlacementX11::cleanupTestCase()
-{
-    m_windowManager.terminate();
-    m_windowManager.waitForFinished(5000);
 }
 
 void TestPlacementX11::programStartsCentred()
