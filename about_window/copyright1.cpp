@@ -3,15 +3,16 @@
 #include "button3d.h"
 #include "centre_on_screen.h"
 #include "design_font.h"
+#include "form_helpers.h"
 #include "label3d.h"
 #include "maker.h"
 #include "maker_logo.h"
+#include "module1.h"
 #include "picture_box.h"
 #include "pklink.h"
 #include "program_icon.h"
 #include "twips.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -34,12 +35,19 @@ QFrame *rule(const char *name, int y, int x2, QWidget *parent)
 }
 
 // Links keep their place and height; an address longer than its room widens
-// the link rather than lose its end.
-void placeLink(PkLink *link, int left, int top, int width, int height)
+// the link rather than lose its end. A followed link opens with the user's
+// program for it.
+PkLink *link(PkLink *link, const char *name, int left, int top, int width, int height)
 {
-    placeTwips(link, left, top, width, height);
+    placed(link, name, left, top, width, height);
     if (link->sizeHint().width() > link->width())
         link->resize(link->sizeHint().width(), link->height());
+    QObject::connect(link, &PkLink::linkActivated, [](const QString &href) {
+        // No message if nothing could be started: the desktop has its own say.
+        if (!href.isEmpty())
+            Module1::openDocument(href);
+    });
+    return link;
 }
 
 } // namespace
@@ -57,20 +65,18 @@ copyright1::copyright1()
     setPalette(white);
     setAutoFillBackground(true);
     resize(fromTwips(kClientWidth), fromTwips(kClientHeight));
+    centreOnScreen(this);
 
-    Picture2 = new PictureBox(this);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->move(fromTwips(360), fromTwips(360));
+    // Picture boxes size themselves to their picture from their top-left corner.
+    Picture2 = placed(new PictureBox(this), "Picture2", 360, 360, 540, 540);
     Picture2->setPicture(programIcon().pixmap(QSize(32, 32), devicePixelRatio()));
     Picture2->setAccessibleName(QStringLiteral("Programmsymbol"));
 
-    Label3D1 = new Label3D(QStringLiteral("ZYK Veltrano"), this);
-    Label3D1->setObjectName(QStringLiteral("Label3D1"));
+    Label3D1 = placed(new Label3D(QStringLiteral("ZYK Veltrano"), this), "Label3D1", 1560, 120, 4695, 615);
     Label3D1->setFont(designFont(Face::Arial, 20.25, true, true));
     Label3D1->setTextColor(QColor(0x00, 0x00, 0xFF));
     Label3D1->setShadowColor(QColor(0xE0, 0xE0, 0xE0));
     Label3D1->setOpaque(true);
-    placeTwips(Label3D1, 1560, 120, 4695, 615);
 
     Label1 = label("Label1", QStringLiteral("Version 1.0"), 4320, 720, 1575, 255);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -78,10 +84,8 @@ copyright1::copyright1()
     Label2 = label("Label2", QString::fromUtf8(maker::kCopyright), 1680, 1080, 4095, 255);
     Label2->setFont(designFont(Face::Arial, 9.75, true));
 
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = placed(new QGroupBox(this), "Frame1", 1680, 1320, 4335, 855);
     Frame1->setAutoFillBackground(true);
-    placeTwips(Frame1, 1680, 1320, 4335, 855);
     Label3 = label("Label3", QStringLiteral("Lizenz:"), 120, 120, 615, 255, Frame1);
     Label4 = label("Label4", QStringLiteral("FREEWARE"), 720, 360, 3495, 375, Frame1);
     Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -97,9 +101,7 @@ copyright1::copyright1()
     Label5 = label("Label5", QStringLiteral("Design und Entwicklung:"), 120, 2400, 2295, 255);
     Label5->setFont(designFont(Face::MsSansSerif, 8.25, true));
 
-    Picture1 = new PictureBox(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->move(fromTwips(1560), fromTwips(2760));
+    Picture1 = placed(new PictureBox(this), "Picture1", 1560, 2760, 3000, 825);
     Picture1->setPicture(makerLogo(devicePixelRatio()));
     Picture1->setAccessibleName(QStringLiteral("Logo von %1").arg(QString::fromLatin1(maker::kName)));
 
@@ -116,54 +118,36 @@ copyright1::copyright1()
     Line3 = rule("Line3", 5040, 6120, this);
 
     Label11 = label("Label11", QStringLiteral("Sie erreichen uns im Internet:"), 120, 5160, 2655, 255);
-    pkLink1 = new PkLink(QString::fromLatin1(maker::kHomePage), QString::fromLatin1(maker::kHomePage), this);
-    pkLink1->setObjectName(QStringLiteral("pkLink1"));
-    placeLink(pkLink1, 2760, 5160, 2010, 225);
-
+    pkLink1 = link(new PkLink(QString::fromLatin1(maker::kHomePage), QString::fromLatin1(maker::kHomePage), this),
+                   "pkLink1", 2760, 5160, 2010, 225);
     Label12 = label("Label12", QStringLiteral("Support (eMail):"), 120, 5400, 2295, 255);
-    pkLink2 = new PkLink(QString::fromLatin1(maker::kSupportMail),
-                         QStringLiteral("mailto:") + QString::fromLatin1(maker::kSupportMail), this);
-    pkLink2->setObjectName(QStringLiteral("pkLink2"));
-    placeLink(pkLink2, 2760, 5400, 1785, 225);
+    pkLink2 = link(new PkLink(QString::fromLatin1(maker::kSupportMail),
+                              QStringLiteral("mailto:") + QString::fromLatin1(maker::kSupportMail), this),
+                   "pkLink2", 2760, 5400, 1785, 225);
     for (QLabel *heading : {Label11, Label12})
         heading->setFont(designFont(Face::MsSansSerif, 8.25, true));
 
-    Command1 = new Button3D(this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setText(QStringLiteral("&Okay"));
-    Command1->setPicture(Button3D::Picture::Leave);
-    placeTwips(Command1, 4440, 5880, 1560, 390);
-    connect(Command1, &Button3D::pressed3D, this, &copyright1::Command1_Click);
+    Command1 = placed(new Button3D(QStringLiteral("&Okay"), Button3D::Picture::Leave, this), "Command1", 4440, 5880,
+                      1560, 390);
+    connect(Command1, &Button3D::clicked, this, &copyright1::Command1_Click);
 
-    const QList<QWidget *> order{Picture2, Picture1, pkLink1, pkLink2, Command1};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    chainTabOrder({Picture2, Picture1, pkLink1, pkLink2, Command1});
     Picture2->setFocus();
-    centreOnScreen(this);
 }
 
 QLabel *copyright1::label(const char *name, const QString &text, int left, int top, int width, int height,
                           QWidget *container)
 {
-    auto *l = new QLabel(text, container ? container : this);
-    l->setObjectName(QString::fromLatin1(name));
+    auto *l = placed(new QLabel(text, container ? container : this), name, left, top, width, height);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Plain text: "&" and "<" in the maker's data are shown as they are.
     l->setTextFormat(Qt::PlainText);
-    placeTwips(l, left, top, width, height);
     return l;
 }
 
 void copyright1::reject()
 {
-    // Escape lands here; only "&Okay" closes.
-}
-
-void copyright1::closeEvent(QCloseEvent *event)
-{
-    // Close requests from outside: the window has no close box to honour.
-    // accept() closes without passing through here.
-    event->ignore();
+    // Escape and close requests land here; only "&Okay" closes.
 }
 
 void copyright1::Command1_Click()

@@ -26,11 +26,9 @@ public:
 
     copyright1();
 
-    // Escape and the window manager's close requests leave it open.
+    // Escape and the window manager's close requests (QDialog passes them
+    // to reject()) leave it open.
     void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void Command1_Click();

@@ -10,19 +10,14 @@
 
 namespace zykgen {
 
-Button3D::Button3D(QWidget *parent)
+Button3D::Button3D(const QString &caption, Picture picture, QWidget *parent)
     : QAbstractButton(parent)
+    , m_picture(picture)
 {
+    setText(caption);
     setFont(designFont(Face::MsSansSerif, 8.25));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
-    connect(this, &QAbstractButton::clicked, this, &Button3D::pressed3D);
-}
-
-void Button3D::setPicture(Picture picture)
-{
-    m_picture = picture;
-    update();
 }
 
 void Button3D::setPictureAbove(bool above)

@@ -6,7 +6,7 @@ namespace zykgen {
 
 // A push button drawn raised with a vertical gradient, an embossed caption
 // and a small picture that tells its role. The caption may carry an "&"
-// access key; pressing the key, Space, or clicking emits pressed3D().
+// access key; pressing the key, Space, or clicking emits clicked().
 class Button3D : public QAbstractButton {
     Q_OBJECT
 public:
@@ -21,9 +21,8 @@ public:
         Panel = 30,     // a command of the information panel
     };
 
-    explicit Button3D(QWidget *parent = nullptr);
+    Button3D(const QString &caption, Picture picture, QWidget *parent = nullptr);
 
-    void setPicture(Picture picture);
     Picture picture() const { return m_picture; }
 
     // Large buttons put the picture above the caption, a word to a line;
@@ -45,10 +44,6 @@ public:
     // The bevel's colours; the inner ring follows the face colour.
     QPalette bevelPalette() const;
 
-signals:
-    // The one event callers handle: a completed press, by mouse or key.
-    void pressed3D();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -59,7 +54,7 @@ private:
     };
     Layout layout() const;
 
-    Picture m_picture = Picture::None;
+    Picture m_picture;
     bool m_pictureAbove = false;
 };
 

@@ -1,22 +1,17 @@
 #include "pklink.h"
 
 #include "design_font.h"
-#include "module1.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
 namespace zykgen {
-
-const QColor PkLink::kColorNormal(0x00, 0x00, 0xC0);
-const QColor PkLink::kColorHover(0xFF, 0x00, 0x00);
-const QColor PkLink::kColorActive(0xFF, 0xFF, 0x00);
 
 namespace {
 
@@ -27,7 +22,7 @@ public:
     explicit PkLinkAccessible(PkLink *link)
         : QAccessibleWidget(link, QAccessible::Link)
     {
-        addControllingSignal(QStringLiteral("clicked()"));
+        addControllingSignal(QStringLiteral("clicked(bool)"));
     }
 
     QString text(QAccessible::Text t) const override
@@ -51,7 +46,7 @@ public:
     void doAction(const QString &actionName) override
     {
         if (actionName == pressAction() && widget()->isEnabled())
-            static_cast<PkLink *>(widget())->open();
+            static_cast<PkLink *>(widget())->click();
         else
             QAccessibleWidget::doAction(actionName);
     }
@@ -66,15 +61,16 @@ QAccessibleInterface *pkLinkAccessibleFactory(const QString &className, QObject 
 
 } // namespace
 
-PkLink::PkLink(QWidget *parent)
-    : QWidget(parent)
+void installPkLinkAccessibility()
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(pkLinkAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    QAccessible::installFactory(pkLinkAccessibleFactory);
+}
 
+PkLink::PkLink(const QString &caption, const QString &href, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_caption(caption)
+    , m_href(href)
+{
     setFont(designFont(Face::MsSansSerif, 8.25, true));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -83,13 +79,8 @@ PkLink::PkLink(QWidget *parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
-}
-
-PkLink::PkLink(const QString &caption, const QString &href, QWidget *parent)
-    : PkLink(parent)
-{
-    setCaption(caption);
-    setHref(href);
+    setToolTip(href);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit linkActivated(m_href); });
 }
 
 void PkLink::setCaption(const QString &caption)
@@ -107,14 +98,15 @@ void PkLink::setHref(const QString &href)
 
 PkLink::State PkLink::state() const
 {
-    if (m_pressed && m_pressInside)
+    if (isDown())
         return State::Active;
-    if (m_hovered && !m_pressed)
+    // Held down and dragged off: neither active nor hovered.
+    if (underMouse() && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
         return State::Hover;
     return State::Normal;
 }
 
-QColor PkLink::colorFor(State state)
+QRgb PkLink::colorFor(State state)
 {
     switch (state) {
     case State::Hover:
@@ -146,21 +138,12 @@ QSize PkLink::minimumSizeHint() const
     return sizeHint();
 }
 
-void PkLink::open()
-{
-    emit clicked();
-    // No message if nothing could be started: the desktop has its own say.
-    if (!m_href.isEmpty())
-        Module1::openDocument(m_href);
-}
-
 void PkLink::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setFont(font());
-    painter.setPen(colorFor(state()));
+    painter.setPen(QColor(colorFor(state())));
     const QRect text = captionRect();
-    // No access keys in link captions: an "&" in an address is shown as it is.
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
 
     if (hasFocus()) {
@@ -173,89 +156,17 @@ void PkLink::paintEvent(QPaintEvent *)
     }
 }
 
-void PkLink::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pressed = true;
-    m_pressInside = true;
-    update();
-}
-
-void PkLink::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_pressed) {
-        QWidget::mouseMoveEvent(event);
-        return;
-    }
-    const bool inside = rect().contains(event->position().toPoint());
-    if (inside != m_pressInside) {
-        m_pressInside = inside;
-        update();
-    }
-}
-
-void PkLink::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !m_pressed) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    // Letting go outside the link takes the click back, as with a button.
-    const bool inside = rect().contains(event->position().toPoint());
-    m_pressed = false;
-    m_pressInside = false;
-    update();
-    if (inside)
-        open();
-}
-
 void PkLink::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (event->modifiers() & ~Qt::KeypadModifier) {
-            QWidget::keyPressEvent(event);
-            return;
-        }
-        // held keys repeat; one press opens once
+    // Space comes with the button; Enter follows a link as well.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
         if (!event->isAutoRepeat())
-            open();
+            click();
         event->accept();
         return;
-    default:
-        QWidget::keyPressEvent(event);
     }
-}
-
-void PkLink::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void PkLink::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-void PkLink::focusInEvent(QFocusEvent *event)
-{
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void PkLink::focusOutEvent(QFocusEvent *event)
-{
-    update();
-    QWidget::focusOutEvent(event);
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace zykgen

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QRect>
-#include <QWidget>
 
 namespace zykgen {
 
@@ -24,11 +23,6 @@ constexpr int toTwips(int pixels)
 inline QRect twipsRect(int left, int top, int width, int height)
 {
     return QRect(fromTwips(left), fromTwips(top), fromTwips(width), fromTwips(height));
-}
-
-inline void placeTwips(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(twipsRect(left, top, width, height));
 }
 
 } // namespace zykgen

@@ -1,6 +1,7 @@
 #include "desktop_look.h"
 
 #include "design_font.h"
+#include "pklink.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -31,6 +32,7 @@ void applyDesktopLook(QApplication &app)
 #endif
     // The windows' own face, so that prompts and message boxes look part of them.
     QApplication::setFont(designFont(Face::MsSansSerif, 8.25));
+    installPkLinkAccessibility();
 }
 
 } // namespace zykgen

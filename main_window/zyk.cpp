@@ -5,6 +5,7 @@
 #include "centre_on_screen.h"
 #include "copyright1.h"
 #include "design_font.h"
+#include "form_helpers.h"
 #include "label3d.h"
 #include "maker.h"
 #include "module1.h"
@@ -15,8 +16,8 @@
 #include "twips.h"
 
 #include <QCloseEvent>
-#include <QEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -36,8 +37,8 @@ namespace {
 
 constexpr int kMinimumLength = 6;
 
-const QColor kBlue(0x00, 0x00, 0xFF);
-const QColor kRed(0xFF, 0x00, 0x00);
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kRed = 0xFFFF0000;
 
 QString promptMissing()
 {
@@ -67,19 +68,10 @@ Label3D *heading(const QString &caption, QWidget *parent)
 {
     auto *label = new Label3D(caption, parent);
     label->setFont(designFont(Face::Arial, 24, true, true));
-    label->setTextColor(kBlue);
+    label->setTextColor(QColor(kBlue));
     label->setShadowColor(titleBarTextColor());
     label->setOpaque(true);
     return label;
-}
-
-Button3D *button(const QString &objectName, const QString &caption, Button3D::Picture picture, QWidget *parent)
-{
-    auto *b = new Button3D(parent);
-    b->setObjectName(objectName);
-    b->setText(caption);
-    b->setPicture(picture);
-    return b;
 }
 
 } // namespace
@@ -99,7 +91,10 @@ zyk::zyk(RandomSource &random, QWidget *parent)
 
     createLeftArea();
     createPanel();
-    setTabOrder();
+    // Buttons need no accessible names of their own: Qt reads their
+    // captions, without the access-key mark, and follows caption changes.
+    chainTabOrder({alphNum, numbersO, alphaO, pwLen, genPW, Button3D1, Button3D2, Button3D3, Button3D4, Button3D5,
+                   Button3D6, Button3D7});
     alphNum->setFocus();
 
     Form_Load();
@@ -107,32 +102,20 @@ zyk::zyk(RandomSource &random, QWidget *parent)
 
 void zyk::createLeftArea()
 {
-    Label3D1 = heading(QStringLiteral("ZYK Veltrano"), this);
-    Label3D1->setObjectName(QStringLiteral("Label3D1"));
-    placeTwips(Label3D1, 240, 120, 5295, 735);
+    Label3D1 = placed(heading(QStringLiteral("ZYK Veltrano"), this), "Label3D1", 240, 120, 5295, 735);
 
-    Frame1 = new QGroupBox(QStringLiteral("Wählen Sie hier die Passwortart:"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(Frame1, 134, 720, 5535, 1815);
-    alphNum = new QRadioButton(QStringLiteral("&Buchstaben und Zahlen"), Frame1);
-    alphNum->setObjectName(QStringLiteral("alphNum"));
-    placeTwips(alphNum, 240, 480, 2055, 255);
+    Frame1 = placed(new QGroupBox(QStringLiteral("Wählen Sie hier die Passwortart:"), this), "Frame1", 134, 720,
+                    5535, 1815);
+    alphNum = placed(new QRadioButton(QStringLiteral("&Buchstaben und Zahlen"), Frame1), "alphNum", 240, 480, 2055,
+                     255);
     alphNum->setChecked(true);
-    numbersO = new QRadioButton(QStringLiteral("nur &Zahlen"), Frame1);
-    numbersO->setObjectName(QStringLiteral("numbersO"));
-    placeTwips(numbersO, 240, 840, 2055, 255);
-    alphaO = new QRadioButton(QStringLiteral("nur B&uchstaben"), Frame1);
-    alphaO->setObjectName(QStringLiteral("alphaO"));
-    placeTwips(alphaO, 240, 1200, 2055, 255);
+    numbersO = placed(new QRadioButton(QStringLiteral("nur &Zahlen"), Frame1), "numbersO", 240, 840, 2055, 255);
+    alphaO = placed(new QRadioButton(QStringLiteral("nur B&uchstaben"), Frame1), "alphaO", 240, 1200, 2055, 255);
 
-    Frame2 = new QGroupBox(QStringLiteral("Anzahl der Zeichen:"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    placeTwips(Frame2, 134, 2640, 5535, 735);
-    Label1 = new QLabel(QStringLiteral("Wie viele Stellen soll Ihr Passwort haben?"), Frame2);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    placeTwips(Label1, 120, 360, 3375, 255);
-    pwLen = new QComboBox(Frame2);
-    pwLen->setObjectName(QStringLiteral("pwLen"));
+    Frame2 = placed(new QGroupBox(QStringLiteral("Anzahl der Zeichen:"), this), "Frame2", 134, 2640, 5535, 735);
+    Label1 = placed(new QLabel(QStringLiteral("Wie viele Stellen soll Ihr Passwort haben?"), Frame2), "Label1", 120,
+                    360, 3375, 255);
+    pwLen = placed(new QComboBox(Frame2), "pwLen", 3960, 240, 855, 315);
     pwLen->setEditable(true);
     pwLen->setInsertPolicy(QComboBox::NoInsert);
     // The typed text is the length as typed: no completing "2" to "20".
@@ -140,87 +123,63 @@ void zyk::createLeftArea()
     for (int length = 3; length <= 30; ++length)
         pwLen->addItem(QString::number(length));
     pwLen->setCurrentIndex(pwLen->findText(QStringLiteral("6")));
-    placeTwips(pwLen, 3960, 240, 855, 315);
     pwLen->setAccessibleName(QStringLiteral("Passwortlänge"));
     Label1->setBuddy(pwLen);
 
-    Frame3 = new QGroupBox(QStringLiteral("Das erstellte Passwort:"), this);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    placeTwips(Frame3, 134, 3480, 5535, 1095);
-    genPW = new QLineEdit(Frame3);
-    genPW->setObjectName(QStringLiteral("genPW"));
+    Frame3 = placed(new QGroupBox(QStringLiteral("Das erstellte Passwort:"), this), "Frame3", 134, 3480, 5535, 1095);
+    genPW = placed(new QLineEdit(Frame3), "genPW", 120, 360, 5295, 555);
     genPW->setMaxLength(INT_MAX);
     genPW->setAlignment(Qt::AlignCenter);
     genPW->setFont(designFont(Face::MsSansSerif, 18, true));
     QPalette red = genPW->palette();
-    red.setColor(QPalette::Text, kRed);
+    red.setColor(QPalette::Text, QColor(kRed));
     genPW->setPalette(red);
-    placeTwips(genPW, 120, 360, 5295, 555);
     genPW->setAccessibleName(QStringLiteral("Das erstellte Passwort"));
     keepSecretWhenTaken(genPW);
 
-    Button3D1 = button(QStringLiteral("Button3D1"), QStringLiteral("Passwort &generieren"),
-                       Button3D::Picture::Generate, this);
-    placeTwips(Button3D1, 67, 4800, 1560, 840);
-    Button3D2 = button(QStringLiteral("Button3D2"), QStringLiteral("Passwort &kopieren"),
-                       Button3D::Picture::Copy, this);
-    placeTwips(Button3D2, 2107, 4800, 1560, 840);
-    Button3D3 = button(QStringLiteral("Button3D3"), QString(), Button3D::Picture::Fold, this);
-    placeTwips(Button3D3, 4147, 4800, 1560, 840);
+    Button3D1 = placed(new Button3D(QStringLiteral("Passwort &generieren"), Button3D::Picture::Generate, this),
+                       "Button3D1", 67, 4800, 1560, 840);
+    Button3D2 = placed(new Button3D(QStringLiteral("Passwort &kopieren"), Button3D::Picture::Copy, this),
+                       "Button3D2", 2107, 4800, 1560, 840);
+    Button3D3 = placed(new Button3D(QString(), Button3D::Picture::Fold, this), "Button3D3", 4147, 4800, 1560, 840);
     for (Button3D *large : {Button3D1, Button3D2, Button3D3})
         large->setPictureAbove(true);
-    Button3D7 = button(QStringLiteral("Button3D7"), QStringLiteral("&Programm beenden"),
-                       Button3D::Picture::Leave, this);
-    placeTwips(Button3D7, 67, 5760, 5640, 390);
+    Button3D7 = placed(new Button3D(QStringLiteral("&Programm beenden"), Button3D::Picture::Leave, this),
+                       "Button3D7", 67, 5760, 5640, 390);
 
-    connect(Button3D1, &Button3D::pressed3D, this, &zyk::Button3D1_Click);
-    connect(Button3D2, &Button3D::pressed3D, this, &zyk::Button3D2_Click);
-    connect(Button3D3, &Button3D::pressed3D, this, &zyk::Button3D3_Click);
-    connect(Button3D7, &Button3D::pressed3D, this, &zyk::Button3D7_Click);
+    connect(Button3D1, &Button3D::clicked, this, &zyk::Button3D1_Click);
+    connect(Button3D2, &Button3D::clicked, this, &zyk::Button3D2_Click);
+    connect(Button3D3, &Button3D::clicked, this, &zyk::Button3D3_Click);
+    connect(Button3D7, &Button3D::clicked, this, &zyk::Button3D7_Click);
 }
 
 void zyk::createPanel()
 {
-    Label3D2 = heading(QStringLiteral("Informationen"), this);
-    Label3D2->setObjectName(QStringLiteral("Label3D2"));
-    placeTwips(Label3D2, 6360, 120, 3375, 735);
+    Label3D2 = placed(heading(QStringLiteral("Informationen"), this), "Label3D2", 6360, 120, 3375, 735);
 
-    Frame4 = new QGroupBox(QStringLiteral("Informationen"), this);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    placeTwips(Frame4, 6000, 720, 3975, 4935);
-    Label2 = new QLabel(QStringLiteral("Wählen Sie hier einen Menüpunkt aus, über den Sie mehr erfahren wollen."),
-                        Frame4);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Frame4 = placed(new QGroupBox(QStringLiteral("Informationen"), this), "Frame4", 6000, 720, 3975, 4935);
+    Label2 = placed(new QLabel(QStringLiteral("Wählen Sie hier einen Menüpunkt aus, über den Sie mehr erfahren "
+                                              "wollen."),
+                               Frame4),
+                    "Label2", 120, 360, 3735, 495);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeTwips(Label2, 120, 360, 3735, 495);
 
-    Button3D4 = button(QStringLiteral("Button3D4"), QStringLiteral("&Copyright"), Button3D::Picture::Panel, Frame4);
-    placeTwips(Button3D4, 480, 1320, 3060, 390);
-    Button3D5 = button(QStringLiteral("Button3D5"), QStringLiteral("&Weitere Programme von uns"),
-                       Button3D::Picture::Panel, Frame4);
-    placeTwips(Button3D5, 480, 1920, 3060, 390);
-    Button3D6 = button(QStringLiteral("Button3D6"), QStringLiteral("&Besuchen Sie unsere Homepage"),
-                       Button3D::Picture::Panel, Frame4);
-    placeTwips(Button3D6, 480, 2520, 3060, 390);
+    Button3D4 = placed(new Button3D(QStringLiteral("&Copyright"), Button3D::Picture::Panel, Frame4), "Button3D4", 480,
+                       1320, 3060, 390);
+    Button3D5 = placed(new Button3D(QStringLiteral("&Weitere Programme von uns"), Button3D::Picture::Panel, Frame4),
+                       "Button3D5", 480, 1920, 3060, 390);
+    Button3D6 = placed(new Button3D(QStringLiteral("&Besuchen Sie unsere Homepage"), Button3D::Picture::Panel,
+                                    Frame4),
+                       "Button3D6", 480, 2520, 3060, 390);
 
     // Alt+B serves alphNum and Button3D6; the window decides between them.
     alphNum->installEventFilter(this);
     Button3D6->installEventFilter(this);
 
-    connect(Button3D4, &Button3D::pressed3D, this, &zyk::Button3D4_Click);
-    connect(Button3D5, &Button3D::pressed3D, this, &zyk::Button3D5_Click);
-    connect(Button3D6, &Button3D::pressed3D, this, &zyk::Button3D6_Click);
-}
-
-void zyk::setTabOrder()
-{
-    const QList<QWidget *> order{alphNum,   numbersO,  alphaO,    pwLen,     genPW,     Button3D1,
-                                 Button3D2, Button3D3, Button3D4, Button3D5, Button3D6, Button3D7};
-    // Buttons need no accessible names of their own: Qt reads their
-    // captions, without the access-key mark, and follows caption changes.
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    connect(Button3D4, &Button3D::clicked, this, &zyk::Button3D4_Click);
+    connect(Button3D5, &Button3D::clicked, this, &zyk::Button3D5_Click);
+    connect(Button3D6, &Button3D::clicked, this, &zyk::Button3D6_Click);
 }
 
 bool zyk::eventFilter(QObject *watched, QEvent *event)

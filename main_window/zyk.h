@@ -51,7 +51,6 @@ private slots:
 private:
     void createLeftArea();
     void createPanel();
-    void setTabOrder();
     // The count of characters the length box asks for, after a prompt if
     // needed; none when the text is still no usable length.
     std::optional<std::size_t> checkLength();

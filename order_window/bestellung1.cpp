@@ -3,6 +3,7 @@
 #include "button3d.h"
 #include "centre_on_screen.h"
 #include "design_font.h"
+#include "form_helpers.h"
 #include "print_job.h"
 #include "order_text.h"
 #include "twips.h"
@@ -15,21 +16,6 @@
 
 namespace zykgen {
 
-namespace {
-
-Button3D *largeButton(const QString &objectName, const QString &caption, Button3D::Picture picture,
-                      QWidget *parent)
-{
-    auto *b = new Button3D(parent);
-    b->setObjectName(objectName);
-    b->setText(caption);
-    b->setPicture(picture);
-    b->setPictureAbove(true);
-    return b;
-}
-
-} // namespace
-
 bestellung1::bestellung1(const QString &folder)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_folder(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder)
@@ -41,8 +27,7 @@ bestellung1::bestellung1(const QString &folder)
     resize(fromTwips(9720), fromTwips(7275));
     centreOnScreen(this);
 
-    Text1 = new QPlainTextEdit(QStringLiteral("Bestellformular"), this);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1 = placed(new QPlainTextEdit(QStringLiteral("Bestellformular"), this), "Text1", 240, 120, 6855, 6975);
     Text1->setAccessibleName(QStringLiteral("Bestellformular"));
     Text1->setFont(designFont(Face::CourierNew, 8.25));
     // Tabs stop every eight columns, as on the printout.
@@ -53,18 +38,17 @@ bestellung1::bestellung1(const QString &folder)
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on to the buttons, as in any form.
     Text1->setTabChangesFocus(true);
-    placeTwips(Text1, 240, 120, 6855, 6975);
 
-    Command1 = largeButton(QStringLiteral("Command1"), QStringLiteral("&Bestellung drucken"),
-                           Button3D::Picture::Print, this);
-    placeTwips(Command1, 7620, 240, 1860, 990);
-    Command2 = largeButton(QStringLiteral("Command2"), QStringLiteral("&Zurück"), Button3D::Picture::Leave, this);
-    placeTwips(Command2, 7620, 1440, 1860, 990);
+    Command1 = placed(new Button3D(QStringLiteral("&Bestellung drucken"), Button3D::Picture::Print, this), "Command1",
+                      7620, 240, 1860, 990);
+    Command2 = placed(new Button3D(QStringLiteral("&Zurück"), Button3D::Picture::Leave, this), "Command2", 7620, 1440,
+                      1860, 990);
+    for (Button3D *large : {Command1, Command2})
+        large->setPictureAbove(true);
 
-    QWidget::setTabOrder(Text1, Command1);
-    QWidget::setTabOrder(Command1, Command2);
-    connect(Command1, &Button3D::pressed3D, this, &bestellung1::Command1_Click);
-    connect(Command2, &Button3D::pressed3D, this, &bestellung1::Command2_Click);
+    chainTabOrder({Text1, Command1, Command2});
+    connect(Command1, &Button3D::clicked, this, &bestellung1::Command1_Click);
+    connect(Command2, &Button3D::clicked, this, &bestellung1::Command2_Click);
     Text1->setFocus();
 
     m_print = new PrintJob(m_folder, this);

@@ -25,7 +25,8 @@ public:
     // The background picture's size in pixels, drawn unscaled at the top left.
     static constexpr QSize kBackgroundSize{800, 600};
 
-    // Escape and the window manager's close request land here: ignored.
+    // Escape and the window manager's close requests (QDialog passes them
+    // to reject()) land here: ignored.
     void reject() override;
 
 protected:

@@ -421,7 +421,7 @@ void TestOrderWindow::printKeyWithoutPrinter()
     // Alt+B from inside the text presses "&Bestellung drucken"; with no
     // printer the user is told, and nothing else changes.
     MessageBoxAnswerer answerer;
-    QSignalSpy pressed(control<Button3D>(&form, "Command1"), &Button3D::pressed3D);
+    QSignalSpy pressed(control<Button3D>(&form, "Command1"), &Button3D::clicked);
     QTest::keyClick(text, Qt::Key_B, Qt::AltModifier);
     QTRY_COMPARE(pressed.count(), 1);
     QTRY_COMPARE(answerer.seen().size(), 1);
