@@ -132,6 +132,28 @@ void Button3D::paintEvent(QPaintEvent *)
     }
 }
 
+namespace {
+
+// An arrow pointing right along the picture's middle line (y = 12): shaft
+// from left to neck, head from neck to tip; half its shaft's and its head's
+// height.
+QPainterPath rightArrow(qreal left, qreal neck, qreal tip, qreal shaftHalf, qreal headHalf)
+{
+    constexpr qreal middle = 12;
+    QPainterPath arrow;
+    arrow.moveTo(left, middle - shaftHalf);
+    arrow.lineTo(neck, middle - shaftHalf);
+    arrow.lineTo(neck, middle - headHalf);
+    arrow.lineTo(tip, middle);
+    arrow.lineTo(neck, middle + headHalf);
+    arrow.lineTo(neck, middle + shaftHalf);
+    arrow.lineTo(left, middle + shaftHalf);
+    arrow.closeSubpath();
+    return arrow;
+}
+
+} // namespace
+
 void paintButtonPicture(QPainter &painter, const QRectF &rect, Button3D::Picture picture)
 {
     painter.save();
@@ -150,17 +172,8 @@ void paintButtonPicture(QPainter &painter, const QRectF &rect, Button3D::Picture
         painter.drawRect(QRectF(3, 2, 11, 20));
         painter.setBrush(QColor(230, 200, 120));
         painter.drawEllipse(QPointF(11.5, 12), 1.2, 1.2);
-        QPainterPath arrow;
-        arrow.moveTo(13, 10);
-        arrow.lineTo(18, 10);
-        arrow.lineTo(18, 6.5);
-        arrow.lineTo(23, 12);
-        arrow.lineTo(18, 17.5);
-        arrow.lineTo(18, 14);
-        arrow.lineTo(13, 14);
-        arrow.closeSubpath();
         painter.setBrush(QColor(200, 30, 30));
-        painter.drawPath(arrow);
+        painter.drawPath(rightArrow(13, 18, 23, 2, 5.5));
         break;
     }
     case Button3D::Picture::Generate: {
@@ -222,18 +235,9 @@ void paintButtonPicture(QPainter &painter, const QRectF &rect, Button3D::Picture
     }
     case Button3D::Picture::Panel: {
         // a green arrow pointing at the command
-        QPainterPath arrow;
-        arrow.moveTo(4, 8);
-        arrow.lineTo(12, 8);
-        arrow.lineTo(12, 3);
-        arrow.lineTo(21, 12);
-        arrow.lineTo(12, 21);
-        arrow.lineTo(12, 16);
-        arrow.lineTo(4, 16);
-        arrow.closeSubpath();
         painter.setPen(outline);
         painter.setBrush(QColor(50, 160, 70));
-        painter.drawPath(arrow);
+        painter.drawPath(rightArrow(4, 12, 21, 4, 9));
         break;
     }
     }

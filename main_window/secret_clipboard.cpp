@@ -9,7 +9,7 @@ namespace zykgen {
 
 namespace {
 
-const QString kSecretHint = QStringLiteral("x-kde-passwordManagerHint");
+constexpr QLatin1String kSecretHint("x-kde-passwordManagerHint");
 
 } // namespace
 

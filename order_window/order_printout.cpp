@@ -12,7 +12,7 @@ namespace zykgen {
 
 namespace {
 
-const QString kIndent(5, QLatin1Char(' '));
+constexpr QLatin1String kIndent("     ");
 constexpr int kTabColumns = 8;
 
 // Every character one column: the printout's face has a fixed pitch.
@@ -39,10 +39,10 @@ QStringList printoutLines(const QString &text, const QDateTime &printedAt)
     for (const QString &line : text.split(QLatin1Char('\n')))
         lines << expandTabs(line);
     lines << QString();
-    lines << kIndent + QString(80, QLatin1Char('_'));
+    lines << QString(kIndent) + QString(80, QLatin1Char('_'));
     // Fixed figures whatever the user's locale: mm-dd-yyyy, 24-hour clock.
     const QLocale c = QLocale::c();
-    lines << kIndent + QStringLiteral("Ausgedruckt am: ") + c.toString(printedAt.date(), QStringLiteral("MM-dd-yyyy"))
+    lines << QString(kIndent) + QStringLiteral("Ausgedruckt am: ") + c.toString(printedAt.date(), QStringLiteral("MM-dd-yyyy"))
                  + QStringLiteral(" um ") + c.toString(printedAt.time(), QStringLiteral("HH:mm:ss"))
                  + QStringLiteral(" mit dem Programm ZYK V1.0.");
     return lines;

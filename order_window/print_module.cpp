@@ -43,17 +43,22 @@ QString notPrinted(const QString &reason)
     return QStringLiteral("Die Bestellung wurde nicht gedruckt.\n\n%1").arg(reason);
 }
 
-const QString kNoPrinter = QStringLiteral("Es ist kein Standarddrucker eingerichtet.");
+QString noPrinter()
+{
+    return QStringLiteral("Es ist kein Standarddrucker eingerichtet.");
+}
 
 #if ZYK_HAVE_CUPS
 
 // The print service gets this long to take the whole job.
 constexpr int kServiceSeconds = 12;
 
-const QString kNoAnswer = QStringLiteral(
-    "Der Druckdienst (CUPS) hat nicht innerhalb von %1 Sekunden geantwortet. "
-    "Bitte versuchen Sie es später noch einmal.")
-                              .arg(kServiceSeconds);
+QString noAnswer()
+{
+    return QStringLiteral("Der Druckdienst (CUPS) hat nicht innerhalb von %1 Sekunden geantwortet. "
+                          "Bitte versuchen Sie es später noch einmal.")
+        .arg(kServiceSeconds);
+}
 
 struct Waiting {
     QDeadlineTimer deadline{kServiceSeconds * 1000};
@@ -95,13 +100,13 @@ PrintResult printOrder(const QString &text, const std::atomic_bool &abandon)
     const std::unique_ptr<http_t, CloseHttp> connection(
         httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
     if (!connection)
-        return {false, notPrinted(kNoPrinter + QStringLiteral(" (Der Druckdienst CUPS läuft nicht.)"))};
+        return {false, notPrinted(noPrinter() + QStringLiteral(" (Der Druckdienst CUPS läuft nicht.)"))};
     http_t *http = connection.get();
     httpSetTimeout(http, 1.0, keepWaiting, &waiting);
 
     const std::unique_ptr<cups_dest_t, FreeDest> dest(cupsGetNamedDest(http, nullptr, nullptr));
     if (!dest)
-        return {false, notPrinted(waiting.gaveUp ? kNoAnswer : kNoPrinter)};
+        return {false, notPrinted(waiting.gaveUp ? noAnswer() : noPrinter())};
     const char *queue = dest->name;
 
     // The queue's default paper and its printable area.
@@ -111,7 +116,7 @@ PrintResult printOrder(const QString &text, const std::atomic_bool &abandon)
     const std::unique_ptr<cups_dinfo_t, FreeDestInfo> info(cupsCopyDestInfo(http, dest.get()));
     const bool haveMedia = info && cupsGetDestMediaDefault(http, dest.get(), info.get(), 0, &media);
     if (waiting.gaveUp)
-        return {false, notPrinted(kNoAnswer)};
+        return {false, notPrinted(noAnswer())};
     if (haveMedia) {
         pageLayout = QPageLayout(QPageSize(QSizeF(media.width, media.length) / 100.0, QPageSize::Millimeter,
                                            QString(), QPageSize::FuzzyMatch),
@@ -141,13 +146,13 @@ PrintResult printOrder(const QString &text, const std::atomic_bool &abandon)
     const int job = cupsCreateJob(http, queue, "Bestellung", optionCount, options);
     cupsFreeOptions(optionCount, options);
     if (job <= 0)
-        return {false, notPrinted(waiting.gaveUp ? kNoAnswer : refused(queue))};
+        return {false, notPrinted(waiting.gaveUp ? noAnswer() : refused(queue))};
     const bool sent = cupsStartDocument(http, queue, job, "Bestellung", CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE
                       && cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE
                       && cupsFinishDocument(http, queue) == IPP_STATUS_OK;
     if (!sent) {
         if (waiting.gaveUp)
-            return {false, notPrinted(kNoAnswer)};
+            return {false, notPrinted(noAnswer())};
         const QString message = refused(queue);
         // Nothing half-sent is left waiting in the queue.
         cupsCancelJob2(http, queue, job, 0);
@@ -162,7 +167,7 @@ PrintResult printOrder(const QString &text, const std::atomic_bool &)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        return {false, notPrinted(kNoPrinter)};
+        return {false, notPrinted(noPrinter())};
     const QStringList lines = printoutLines(text, QDateTime::currentDateTime());
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Bestellung"));

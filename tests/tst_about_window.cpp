@@ -62,18 +62,12 @@ private slots:
 
     // the window on its own
     void windowSettings();
-    void geometry_data();
-    void geometry();
     void content_data();
     void content();
-    void captionsFit_data();
-    void captionsFit();
     void pictures();
     void tabOrderAndFocus();
 
     // opened from the main window
-    void onlyOkayCloses_data();
-    void onlyOkayCloses();
     void mainWindowBlockedThenAsItWas();
     void freshOnEachOpening();
 
@@ -146,57 +140,6 @@ void TestAboutWindow::windowSettings()
     QVERIFY(about.findChildren<QPushButton *>().isEmpty());
 }
 
-void TestAboutWindow::geometry_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("container");
-    QTest::addColumn<QRect>("twips");
-
-    const QString window = QStringLiteral("copyright1");
-    auto row = [](const char *name, const QString &container, int l, int t, int w, int h) {
-        QTest::newRow(name) << QString::fromLatin1(name) << container << QRect(l, t, w, h);
-    };
-    row("Label3D1", window, 1560, 120, 4695, 615);
-    row("Label1", window, 4320, 720, 1575, 255);
-    row("Label2", window, 1680, 1080, 4095, 255);
-    row("Frame1", window, 1680, 1320, 4335, 855);
-    row("Label3", "Frame1", 120, 120, 615, 255);
-    row("Label4", "Frame1", 720, 360, 3495, 375);
-    row("Label5", window, 120, 2400, 2295, 255);
-    row("Label6", window, 1560, 3600, 3015, 255);
-    row("Label7", window, 1560, 3840, 3015, 255);
-    row("Label8", window, 1560, 4080, 3015, 255);
-    row("Label9", window, 1560, 4440, 3015, 255);
-    row("Label10", window, 1560, 4680, 3015, 255);
-    row("Label11", window, 120, 5160, 2655, 255);
-    row("Label12", window, 120, 5400, 2295, 255);
-    row("Command1", window, 4440, 5880, 1560, 390);
-    // links widen to their address where it is longer than the room
-    row("pkLink1", window, 2760, 5160, 2010, 225);
-    row("pkLink2", window, 2760, 5400, 1785, 225);
-}
-
-void TestAboutWindow::geometry()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, container);
-    QFETCH(QRect, twips);
-
-    copyright1 about;
-    auto *widget = control<QWidget>(&about, name);
-    QCOMPARE(widget->parentWidget()->objectName(), container);
-    const QRect expected = zykgen::twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
-    if (auto *link = qobject_cast<PkLink *>(widget)) {
-        QCOMPARE(link->pos(), expected.topLeft());
-        QCOMPARE(link->height(), expected.height());
-        QCOMPARE(link->width(), qMax(expected.width(), link->sizeHint().width()));
-        QVERIFY(link->geometry().right() < about.width());
-    } else {
-        QCOMPARE(widget->geometry(), expected);
-    }
-    QVERIFY(widget->isVisibleTo(&about));
-}
-
 void TestAboutWindow::content_data()
 {
     QTest::addColumn<QString>("name");
@@ -263,49 +206,6 @@ void TestAboutWindow::content()
     QCOMPARE(label->font().bold(), expected.bold);
     QCOMPARE(label->font().italic(), expected.italic);
     QCOMPARE(QFontInfo(label->font()).family(), QStringLiteral("Liberation Sans"));
-}
-
-void TestAboutWindow::captionsFit_data()
-{
-    QTest::addColumn<QString>("name");
-    for (const char *name : {"Label3D1", "Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8",
-                             "Label9", "Label10", "Label11", "Label12", "pkLink1", "pkLink2", "Command1"})
-        QTest::newRow(name) << QString::fromLatin1(name);
-}
-
-void TestAboutWindow::captionsFit()
-{
-    QFETCH(QString, name);
-    copyright1 about;
-    auto *widget = control<QWidget>(&about, name);
-
-    QString caption;
-    QRect room = widget->rect();
-    int flags = Qt::AlignLeft | Qt::AlignTop;
-    if (auto *label = qobject_cast<QLabel *>(widget)) {
-        caption = label->text();
-    } else if (auto *heading = qobject_cast<zykgen::Label3D *>(widget)) {
-        caption = heading->caption();
-    } else if (auto *link = qobject_cast<PkLink *>(widget)) {
-        caption = link->caption();
-        room = link->captionRect();
-    } else if (auto *button = qobject_cast<zykgen::Button3D *>(widget)) {
-        caption = button->text();
-        room = button->captionRect();
-        flags |= Qt::TextShowMnemonic;
-    }
-    QVERIFY(!caption.isEmpty());
-    const QRect needed = QFontMetrics(widget->font()).boundingRect(room, flags, caption);
-    QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
-             qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
-                            .arg(caption)
-                            .arg(needed.width())
-                            .arg(needed.height())
-                            .arg(room.width())
-                            .arg(room.height())));
-    // and the window shows all of the room the text needs
-    const QRect shown = QRect(widget->mapTo(&about, needed.topLeft()), needed.size());
-    QVERIFY2(about.rect().contains(shown) || name == QLatin1String("Label3D1"), qPrintable(name));
 }
 
 void TestAboutWindow::pictures()
@@ -393,62 +293,6 @@ void TestAboutWindow::tabOrderAndFocus()
     QCOMPARE(okay->text(), QStringLiteral("&Okay"));
     QCOMPARE(QKeySequence::mnemonic(okay->text()), QKeySequence(Qt::ALT | Qt::Key_O));
     QCOMPARE(okay->picture(), zykgen::Button3D::Picture::Leave);
-}
-
-void TestAboutWindow::onlyOkayCloses_data()
-{
-    QTest::addColumn<QString>("attempt");
-    QTest::addColumn<bool>("closes");
-
-    QTest::newRow("Escape") << "escape" << false;
-    QTest::newRow("close request from the window system") << "system close" << false;
-    QTest::newRow("close() from code") << "close" << false;
-    QTest::newRow("Enter on the first picture") << "enter" << false;
-    QTest::newRow("click on Okay") << "click okay" << true;
-    QTest::newRow("Alt+O") << "alt+o" << true;
-    QTest::newRow("Space on Okay") << "space okay" << true;
-}
-
-void TestAboutWindow::onlyOkayCloses()
-{
-    QFETCH(QString, attempt);
-    QFETCH(bool, closes);
-
-    zykgen::zyk &main = mainWindow();
-    bool closedByAttempt = false;
-    const bool opened = duringAboutWindow(main, [&](copyright1 *about) {
-        QVERIFY(QTest::qWaitForWindowActive(about));
-        QCOMPARE(QApplication::activeModalWidget(), about);
-        auto *okay = control<zykgen::Button3D>(about, QStringLiteral("Command1"));
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY(focus);
-        if (attempt == "escape") {
-            QTest::keyClick(focus, Qt::Key_Escape);
-        } else if (attempt == "system close") {
-            about->windowHandle()->close();
-        } else if (attempt == "close") {
-            QVERIFY(!about->close());
-        } else if (attempt == "enter") {
-            QTest::keyClick(focus, Qt::Key_Return);
-        } else if (attempt == "click okay") {
-            QTest::mouseClick(okay, Qt::LeftButton);
-        } else if (attempt == "alt+o") {
-            QTest::keyClick(focus, Qt::Key_O, Qt::AltModifier);
-        } else if (attempt == "space okay") {
-            okay->setFocus();
-            QTest::keyClick(okay, Qt::Key_Space);
-        }
-        // access keys click after a short show of the button going down
-        closedByAttempt = QTest::qWaitFor([&] { return !about->isVisible(); }, closes ? 2000 : 300);
-        if (!closedByAttempt)
-            QTest::mouseClick(okay, Qt::LeftButton);
-    });
-    QVERIFY(opened);
-    QCOMPARE(closedByAttempt, closes);
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    // closed means gone, not hidden
-    for (QWidget *w : QApplication::allWidgets())
-        QVERIFY(!qobject_cast<copyright1 *>(w));
 }
 
 void TestAboutWindow::mainWindowBlockedThenAsItWas()

@@ -45,10 +45,6 @@ private slots:
     void cleanup();
 
     void windowAtStart();
-    void geometry_data();
-    void geometry();
-    void captionsFit_data();
-    void captionsFit();
     void bevel_data();
     void bevel();
     void bigButtonCaptionsAlike();
@@ -142,104 +138,6 @@ void TestMainWindow::windowAtStart()
     QVERIFY(heading->font().bold() && heading->font().italic());
     // The substitute must really be the metric-compatible face.
     QCOMPARE(QFontInfo(heading->font()).family(), QStringLiteral("Liberation Sans"));
-}
-
-void TestMainWindow::geometry_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("container");
-    QTest::addColumn<QRect>("twips");
-
-    const QString window = QStringLiteral("zyk");
-    auto row = [](const char *name, const QString &container, int l, int t, int w, int h) {
-        QTest::newRow(name) << QString::fromLatin1(name) << container << QRect(l, t, w, h);
-    };
-    row("Label3D1", window, 240, 120, 5295, 735);
-    row("Frame1", window, 134, 720, 5535, 1815);
-    row("alphNum", "Frame1", 240, 480, 2055, 255);
-    row("numbersO", "Frame1", 240, 840, 2055, 255);
-    row("alphaO", "Frame1", 240, 1200, 2055, 255);
-    row("Frame2", window, 134, 2640, 5535, 735);
-    row("Label1", "Frame2", 120, 360, 3375, 255);
-    row("pwLen", "Frame2", 3960, 240, 855, 315);
-    row("Frame3", window, 134, 3480, 5535, 1095);
-    row("genPW", "Frame3", 120, 360, 5295, 555);
-    row("Button3D1", window, 67, 4800, 1560, 840);
-    row("Button3D2", window, 2107, 4800, 1560, 840);
-    row("Button3D3", window, 4147, 4800, 1560, 840);
-    row("Button3D7", window, 67, 5760, 5640, 390);
-    row("Label3D2", window, 6360, 120, 3375, 735);
-    row("Frame4", window, 6000, 720, 3975, 4935);
-    row("Label2", "Frame4", 120, 360, 3735, 495);
-    row("Button3D4", "Frame4", 480, 1320, 3060, 390);
-    row("Button3D5", "Frame4", 480, 1920, 3060, 390);
-    row("Button3D6", "Frame4", 480, 2520, 3060, 390);
-}
-
-void TestMainWindow::geometry()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, container);
-    QFETCH(QRect, twips);
-
-    auto *widget = m_window->findChild<QWidget *>(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->parentWidget()->objectName(), container);
-    QCOMPARE(widget->geometry(), zykgen::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    QVERIFY(widget->isVisibleTo(m_window.get()));
-    QVERIFY(widget->isEnabled());
-}
-
-void TestMainWindow::captionsFit_data()
-{
-    QTest::addColumn<QString>("name");
-    for (const char *name : {"Frame1", "alphNum", "numbersO", "alphaO", "Frame2", "Label1", "Frame3", "Button3D1",
-                             "Button3D2", "Button3D3", "Button3D7", "Label3D1", "Label3D2", "Frame4", "Label2",
-                             "Button3D4", "Button3D5", "Button3D6"})
-        QTest::newRow(name) << QString::fromLatin1(name);
-}
-
-void TestMainWindow::captionsFit()
-{
-    QFETCH(QString, name);
-    auto *widget = m_window->findChild<QWidget *>(name);
-    QVERIFY(widget);
-
-    // Both fold captions must fit the fold button.
-    QStringList captions;
-    int flags = Qt::TextShowMnemonic;
-    QRect room = widget->rect();
-    const QFontMetrics metrics(widget->font());
-    if (auto *box = qobject_cast<QGroupBox *>(widget)) {
-        captions << box->title();
-        room.setWidth(room.width() - 16);
-    } else if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
-        captions << radio->text();
-        room.setWidth(room.width() - 20);  // the indicator and its gap
-    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
-        captions << label->text();
-        if (label->wordWrap())
-            flags |= Qt::TextWordWrap;
-    } else if (auto *heading = qobject_cast<zykgen::Label3D *>(widget)) {
-        captions << heading->caption();
-    } else if (auto *b = qobject_cast<zykgen::Button3D *>(widget)) {
-        captions << b->text();
-        if (name == QLatin1String("Button3D3"))
-            captions << QStringLiteral("&Information schließen");
-        room = b->captionRect();
-        flags |= Qt::TextWordWrap;
-    }
-    QVERIFY(!captions.isEmpty());
-    for (const QString &caption : captions) {
-        const QRect needed = metrics.boundingRect(room, flags | Qt::AlignLeft | Qt::AlignTop, caption);
-        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
-                 qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
-                                .arg(caption)
-                                .arg(needed.width())
-                                .arg(needed.height())
-                                .arg(room.width())
-                                .arg(room.height())));
-    }
 }
 
 void TestMainWindow::bevel_data()

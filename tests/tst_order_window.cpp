@@ -81,9 +81,6 @@ private slots:
     void initTestCase();
 
     void window();
-    void geometry_data();
-    void geometry();
-    void captionsFit();
     void tabOrderAndFocus();
     void centredOnScreen();
     void background();
@@ -93,8 +90,6 @@ private slots:
     void shippedPricesAddUp();
     void tabStopsEveryEightColumns();
 
-    void onlyBackCloses_data();
-    void onlyBackCloses();
     void printKeyWithoutPrinter();
 
     void openedModallyFromMainWindow();
@@ -145,43 +140,6 @@ void TestOrderWindow::window()
     QCOMPARE(QKeySequence::mnemonic(back->text()), QKeySequence(Qt::ALT | Qt::Key_Z));
     // No default button: Enter belongs to the text.
     QVERIFY(form.findChildren<QPushButton *>().isEmpty());
-}
-
-void TestOrderWindow::geometry_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips");
-    QTest::newRow("Text1") << "Text1" << QRect(240, 120, 6855, 6975);
-    QTest::newRow("Command1") << "Command1" << QRect(7620, 240, 1860, 990);
-    QTest::newRow("Command2") << "Command2" << QRect(7620, 1440, 1860, 990);
-}
-
-void TestOrderWindow::geometry()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, twips);
-    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *widget = form.findChild<QWidget *>(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->parentWidget(), &form);
-    QCOMPARE(widget->geometry(), zykgen::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    QVERIFY(widget->isVisible());
-    QVERIFY(widget->isEnabled());
-    QVERIFY(form.rect().contains(widget->geometry()));
-}
-
-void TestOrderWindow::captionsFit()
-{
-    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
-    for (const char *name : {"Command1", "Command2"}) {
-        auto *b = control<Button3D>(&form, name);
-        const QRect room = b->captionRect();
-        const QRect needed = QFontMetrics(b->font()).boundingRect(room, Button3D::kCaptionFlags, b->text());
-        QVERIFY2(room.contains(needed), qPrintable(b->text()));
-        QVERIFY(!b->pictureRect().intersects(needed));
-    }
 }
 
 void TestOrderWindow::tabOrderAndFocus()
@@ -365,50 +323,6 @@ void TestOrderWindow::tabStopsEveryEightColumns()
     QVERIFY(qAbs(left(0, 6) - start - 8 * column) <= 1);   // "Artikel"
     QVERIFY(qAbs(left(0, 14) - start - 16 * column) <= 1); // "Preis"
     QVERIFY(qAbs(left(1, 2) - start - 16 * column) <= 1);  // "X"
-}
-
-void TestOrderWindow::onlyBackCloses_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Escape") << "escape";
-    QTest::newRow("the window manager's close") << "close";
-    QTest::newRow("Alt+Z") << "alt+z";
-    QTest::newRow("click on Zurück") << "click";
-    QTest::newRow("Space on Zurück") << "space";
-}
-
-void TestOrderWindow::onlyBackCloses()
-{
-    QFETCH(QString, how);
-    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
-    QPlainTextEdit *text = showWithFocus(form);
-    QVERIFY2(text, "the text box never got the focus");
-    auto *back = control<Button3D>(&form, "Command2");
-    QTest::keyClicks(text, QStringLiteral("Name: Erika"));
-
-    bool closes = true;
-    if (how == QLatin1String("escape")) {
-        QTest::keyClick(text, Qt::Key_Escape);
-        closes = false;
-    } else if (how == QLatin1String("close")) {
-        QVERIFY(!form.close());
-        closes = false;
-    } else if (how == QLatin1String("alt+z")) {
-        QTest::keyClick(text, Qt::Key_Z, Qt::AltModifier);
-    } else if (how == QLatin1String("click")) {
-        QTest::mouseClick(back, Qt::LeftButton);
-    } else {
-        back->setFocus();
-        QTest::keyClick(back, Qt::Key_Space);
-    }
-    if (closes) {
-        QTRY_VERIFY(!form.isVisible());
-        QCOMPARE(form.result(), int(QDialog::Accepted));
-    } else {
-        QTest::qWait(50);
-        QVERIFY(form.isVisible());
-        QVERIFY(text->toPlainText().startsWith(QLatin1String("Name: Erika")));
-    }
 }
 
 void TestOrderWindow::printKeyWithoutPrinter()

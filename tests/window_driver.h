@@ -5,12 +5,18 @@
 
 #include "button3d.h"
 #include "copyright1.h"
+#include "label3d.h"
+#include "pklink.h"
 #include "zyk.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -55,6 +61,62 @@ inline QString bevelFault(const QImage &shot, QRgb outerTopLeft, QRgb outerBotto
         expect(w - 1 - ring, h - 1 - ring, bottomRight, ring == 0 ? "outer corner" : "inner corner");
     }
     return faults.join(QStringLiteral("; "));
+}
+
+// A control's caption against the room it is drawn in, in its own font.
+struct CaptionFit {
+    QString caption;
+    QRect room;    // in the control
+    QRect needed;  // where the caption's text goes in the room
+    QRect picture; // a button's picture, which the caption must leave free
+
+    // Empty if the caption fits; else what it needs and what it has.
+    QString fault() const
+    {
+        if (caption.isEmpty())
+            return QStringLiteral("no caption");
+        if (needed.width() > room.width() || needed.height() > room.height())
+            return QStringLiteral("%1 needs %2x%3, has %4x%5")
+                .arg(caption)
+                .arg(needed.width())
+                .arg(needed.height())
+                .arg(room.width())
+                .arg(room.height());
+        if (picture.intersects(needed))
+            return caption + QStringLiteral(" runs into the picture");
+        return QString();
+    }
+};
+
+inline CaptionFit captionFit(QWidget *widget)
+{
+    CaptionFit fit;
+    fit.room = widget->rect();
+    int flags = Qt::AlignLeft | Qt::AlignTop;
+    if (auto *box = qobject_cast<QGroupBox *>(widget)) {
+        fit.caption = box->title();
+        fit.room.setWidth(fit.room.width() - 16);  // the frame's ends beside the title
+    } else if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
+        fit.caption = radio->text();
+        fit.room.setWidth(fit.room.width() - 20);  // the indicator and its gap
+        flags |= Qt::TextShowMnemonic;
+    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+        fit.caption = label->text();
+        if (label->wordWrap())
+            flags |= Qt::TextWordWrap;
+    } else if (auto *heading = qobject_cast<zykgen::Label3D *>(widget)) {
+        fit.caption = heading->caption();
+    } else if (auto *link = qobject_cast<zykgen::PkLink *>(widget)) {
+        fit.caption = link->caption();
+        fit.room = link->captionRect();
+    } else if (auto *button = qobject_cast<zykgen::Button3D *>(widget)) {
+        fit.caption = button->shownCaption();
+        fit.room = button->captionRect();
+        fit.picture = button->pictureRect();
+        flags = zykgen::Button3D::kCaptionFlags;
+    }
+    fit.needed = QFontMetrics(widget->font()).boundingRect(fit.room, flags, fit.caption);
+    return fit;
 }
 
 // A click as the window system delivers it, so that modality applies.
