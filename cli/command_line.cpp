@@ -201,7 +201,8 @@ std::string helpText()
           "      --version      Version ausgeben\n"
           "\n"
           "Exit-Status: 0 bei Erfolg, 2 bei falscher Benutzung, 1 wenn die Ausgabe nicht\n"
-          "geschrieben werden kann oder keine Zufallsquelle verfügbar ist.\n";
+          "geschrieben werden kann oder keine Zufallsquelle verfügbar ist; nach SIGINT,\n"
+          "SIGTERM oder SIGHUP 128 plus die Signalnummer, mit nur ganzen Zeilen.\n";
 }
 
 std::string usageHint()
