@@ -75,6 +75,8 @@ PkLink::PkLink(const QString &caption, const QString &href, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
+    // A label's ground, not a button's face.
+    setBackgroundRole(QPalette::Window);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);

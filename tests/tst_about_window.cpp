@@ -374,8 +374,11 @@ void TestAboutWindow::linkLook()
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(link->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(link->palette().color(QPalette::Window), QColor(Qt::white));
-    // shown as written: no "&" taken as an access key, nothing as markup
+    // on white ground, as the about window around it
     const QImage shot = render(link);
+    QCOMPARE(QColor(shot.pixel(0, 0)), QColor(Qt::white));
+    QCOMPARE(QColor(shot.pixel(shot.width() - 1, shot.height() - 1)), QColor(Qt::white));
+    // shown as written: no "&" taken as an access key, nothing as markup
     int rightmostInk = -1;
     for (int x = 0; x < shot.width(); ++x)
         for (int y = 0; y < shot.height(); ++y)
