@@ -35,7 +35,7 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 cleanup() {
     wineserver -k 2>/dev/null || true
-    kill "$xvfb" "${openbox:-}" 2>/dev/null || true
+    kill "$xvfb" "${openbox:-}" "${cupsd:-}" 2>/dev/null || true
 }
 trap cleanup EXIT
 for _ in $(seq 50); do [ -s "$work/xvfb.display" ] && break; sleep 0.1; done
@@ -109,7 +109,14 @@ printf '%s\n' "\$@" >"$work/opened.part" && mv "$work/opened.part" "$work/opened
 sleep 30
 EOF
 chmod +x "$work/bin/xdg-open"
-(cd "$work/elsewhere" && PATH="$work/bin:$PATH" exec wine "$deploy/zykgen.exe") >"$work/zykgen.log" 2>&1 &
+# Wine's printers are CUPS queues: at first there is no print service at all.
+cups="$work/cups"
+mkdir -p "$cups"
+export CUPS_SERVER="$cups/cups.sock" CUPS_SERVERROOT="$cups/conf"
+start_zykgen() {
+    (cd "$work/elsewhere" && PATH="$work/bin:$PATH" exec wine "$deploy/zykgen.exe") >>"$work/zykgen.log" 2>&1 &
+}
+start_zykgen
 
 caption="ZYK  Veltrano V1.0   -   FREEWARE"
 check "window with its caption and a client area of 385 × 412" \
@@ -178,6 +185,79 @@ iconv -f WINDOWS-1252 -t UTF-8 "$deploy/bestellung.txt" | sed -z 's/\r/\\r/g; s/
     | without_final_line_ends >"$work/form.expected"
 check "order form shows the file's text, umlauts and € decoded" cmp "$work/form.expected" "$work/form.got"
 check "… and the text has umlauts and € to decode" grep -q '€.*ä\|ä.*€' "$work/form.expected"
+
+# --- printing through Qt's Windows print path ------------------------------------
+# No printer: the German message, read with Ctrl+C as Windows message boxes
+# allow. (The print button and Zurück are the access keys B and Z.)
+xdotool key --clearmodifiers alt+b
+check "no printer: a message box" bash -c 'wine "$0" window zykgen 20 >/dev/null' "$probe"
+box="$(xdotool search --sync --onlyvisible --name '^zykgen$' | head -1)"
+xdotool windowactivate --sync "$box"
+import -window root "$work/no-printer.png"
+xdotool key --clearmodifiers ctrl+c
+sleep 1
+probe clipboard >"$work/no-printer"
+check "no printer: „Es ist kein Standarddrucker eingerichtet.“" \
+    grep -q 'Die Bestellung wurde nicht gedruckt.*Es ist kein Standarddrucker eingerichtet\.' "$work/no-printer"
+xdotool key --clearmodifiers Return
+xdotool windowactivate --sync "$form"
+xdotool key --clearmodifiers alt+z
+check "Zurück closes the order form" bash -c \
+    'for _ in $(seq 50); do xdotool search --onlyvisible --name "^Weitere Programme von Quorvin\$" >/dev/null || exit 0; sleep 0.1; done; exit 1'
+wineserver -k
+
+# A print service with one queue, the default, that makes PDF: Wine hands it
+# what Qt printed through Windows' own print interface.
+mkdir -p "$cups"/{conf,state,cache,spool,tmp,log}
+chmod 777 "$cups" "$cups"/{state,cache,spool,tmp,log}
+{
+    echo "ServerRoot $cups/conf"
+    for setting in StateDir:state CacheDir:cache RequestRoot:spool TempDir:tmp; do
+        echo "${setting%%:*} $cups/${setting#*:}"
+    done
+    echo "ErrorLog $cups/log/error_log"
+    echo "AccessLog $cups/log/access_log"
+    echo "PageLog $cups/log/page_log"
+    echo "FileDevice Yes"
+    # Run by root, cupsd starts its filters as lp.
+    [ "$(id -u)" -ne 0 ] || printf 'User lp\nGroup lp\nSystemGroup root\n'
+} >"$cups/conf/cups-files.conf"
+printf '%s\n' "Listen $CUPS_SERVER" "Browsing No" "WebInterface No" "DefaultPolicy open" \
+    "<Policy open>" "<Limit All>" "Order deny,allow" "</Limit>" "</Policy>" >"$cups/conf/cupsd.conf"
+/usr/sbin/cupsd -f -c "$cups/conf/cupsd.conf" -s "$cups/conf/cups-files.conf" >"$cups/log/cupsd.out" 2>&1 &
+cupsd=$!
+for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.1; done
+install -m 666 /dev/null "$cups/out.pdf"
+lpadmin -p Bestellungen -E -v "file://$cups/out.pdf" -m lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd 2>/dev/null
+lpadmin -d Bestellungen
+
+start_zykgen
+main="$(xdotool search --sync --onlyvisible --name "^$caption\$" | head -1)"
+xdotool windowactivate --sync "$main"
+xdotool key --clearmodifiers alt+w
+form="$(xdotool search --sync --onlyvisible --name '^Weitere Programme von Quorvin$' | head -1)"
+xdotool windowactivate --sync "$form"
+sleep 1
+xdotool key --clearmodifiers alt+b
+printed() {
+    for _ in $(seq 300); do
+        [ "$(lpstat -W completed -o 2>/dev/null | wc -l)" -ge 1 ] && [ -s "$cups/out.pdf" ] && return 0
+        sleep 0.1
+    done
+    lpstat -l -o
+    tail -20 "$cups/log/error_log"
+    return 1
+}
+check "a printer: the job reaches the default queue" printed
+check "… and no message box says otherwise" bash -c '! wine "$0" window zykgen 3 >/dev/null' "$probe"
+pdftotext -layout "$cups/out.pdf" "$work/printed.txt" 2>/dev/null || true
+check "the printout holds the form's first line" grep -q 'QUORVIN SOFTWARE – Weitere Programme von uns' "$work/printed.txt"
+check "the printout has the rule of 80 underscores" grep -qE '^ *_{80}$' "$work/printed.txt"
+check "the printout has the dated footer" grep -qE \
+    '^ *Ausgedruckt am: [0-9]{2}-[0-9]{2}-[0-9]{4} um [0-9]{2}:[0-9]{2}:[0-9]{2} mit dem Programm ZYK V1\.0\.$' \
+    "$work/printed.txt"
+check "the printout is in Courier New or its stand-in" \
+    bash -c 'pdffonts "$0" | grep -qiE "Courier|LiberationMono"' "$cups/out.pdf"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
