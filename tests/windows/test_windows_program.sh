@@ -126,6 +126,12 @@ xdotool windowactivate --sync "$main"
 sleep 1
 import -window root "$work/main-window.png"
 
+# Another program of the same user may end zykgen, not read its memory: no
+# dump of it (Task Manager, procdump, the error reporter) holds a password.
+probe access "$caption" >"$work/access" || true
+check "other programs cannot read zykgen's memory" grep -qx "read-memory denied" "$work/access"
+check "… and can still end it" grep -qx "terminate allowed" "$work/access"
+
 clipboard_x() { xclip -o -selection clipboard 2>/dev/null || true; }
 wait_for_new_password() {  # wait_for_new_password OLD: the clipboard holds another password
     for _ in $(seq 50); do

@@ -5,6 +5,8 @@
  *                                      spelled \r \n, then the clipboard
  *                                      history/monitor formats and their bytes
  *   wine_probe version FILE            the version resource's strings
+ *   wine_probe access TITLE            which rights another program of the
+ *                                      same user gets on the window's process
  * Started with no arguments (as the shell starts a document), it waits a
  * second and then writes how it was asked to show its window to the file
  * named in ZYK_PROBE_SHOW_FILE. */
@@ -143,6 +145,31 @@ static int version(const wchar_t *file)
     return 0;
 }
 
+static int access_rights(const wchar_t *title)
+{
+    static const struct {
+        const char *name;
+        DWORD rights;
+    } asks[] = {
+        {"read-memory", PROCESS_VM_READ | PROCESS_QUERY_INFORMATION},
+        {"query-limited", PROCESS_QUERY_LIMITED_INFORMATION},
+        {"terminate", PROCESS_TERMINATE | SYNCHRONIZE},
+    };
+    HWND hwnd = FindWindowW(NULL, title);
+    DWORD pid = 0;
+    if (!hwnd || !GetWindowThreadProcessId(hwnd, &pid) || pid == 0) {
+        fputs("no such window\n", stderr);
+        return 1;
+    }
+    for (size_t a = 0; a < sizeof asks / sizeof asks[0]; ++a) {
+        HANDLE process = OpenProcess(asks[a].rights, FALSE, pid);
+        printf("%s %s\n", asks[a].name, process ? "allowed" : "denied");
+        if (process)
+            CloseHandle(process);
+    }
+    return 0;
+}
+
 static int started_by_shell(void)
 {
     const char *out = getenv("ZYK_PROBE_SHOW_FILE");
@@ -174,6 +201,8 @@ int wmain(int argc, wchar_t **argv)
         return clipboard();
     if (argc == 3 && wcscmp(argv[1], L"version") == 0)
         return version(argv[2]);
-    fputs("usage: wine_probe window TITLE [SECONDS] | clipboard | version FILE\n", stderr);
+    if (argc == 3 && wcscmp(argv[1], L"access") == 0)
+        return access_rights(argv[2]);
+    fputs("usage: wine_probe window TITLE [SECONDS] | clipboard | version FILE | access TITLE\n", stderr);
     return 2;
 }
