@@ -10,6 +10,7 @@
 #include "module1.h"
 #include "picture_box.h"
 #include "pklink.h"
+#include "version.h"
 #include "program_icon.h"
 #include "twips.h"
 
@@ -78,7 +79,7 @@ copyright1::copyright1()
     Label3D1->setShadowColor(QColor(0xE0, 0xE0, 0xE0));
     Label3D1->setOpaque(true);
 
-    Label1 = label("Label1", QStringLiteral("Version 1.0"), 4320, 720, 1575, 255);
+    Label1 = label("Label1", QStringLiteral("Version %1").arg(QLatin1String(kShownVersion)), 4320, 720, 1575, 255);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     Label2 = label("Label2", QString::fromUtf8(maker::kCopyright), 1680, 1080, 4095, 255);

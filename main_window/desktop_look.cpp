@@ -2,6 +2,7 @@
 
 #include "design_font.h"
 #include "pklink.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -14,7 +15,7 @@ namespace zykgen {
 void applyDesktopLook(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("example.quorvin.zykgen"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QApplication::setApplicationVersion(QLatin1String(kVersion));
     QApplication::setDesktopFileName(QStringLiteral("example.quorvin.zykgen"));
 
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -10,6 +10,7 @@
 #include "maker.h"
 #include "module1.h"
 #include "password_generator.h"
+#include "version.h"
 #include "program_icon.h"
 #include "random_source.h"
 #include "secret_clipboard.h"
@@ -82,7 +83,7 @@ zyk::zyk(RandomSource &random, QWidget *parent)
     , m_random(random)
 {
     setObjectName(QStringLiteral("zyk"));
-    setWindowTitle(QStringLiteral("ZYK  Veltrano V1.0   -   FREEWARE"));
+    setWindowTitle(QStringLiteral("ZYK  Veltrano V%1   -   FREEWARE").arg(QLatin1String(kShownVersion)));
     setWindowIcon(programIcon());
     setFont(designFont(Face::MsSansSerif, 8.25));
     m_height = fromTwips(6180);

@@ -1,6 +1,7 @@
 #include "order_printout.h"
 
 #include "design_font.h"
+#include "version.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
@@ -44,7 +45,7 @@ QStringList printoutLines(const QString &text, const QDateTime &printedAt)
     const QLocale c = QLocale::c();
     lines << QString(kIndent) + QStringLiteral("Ausgedruckt am: ") + c.toString(printedAt.date(), QStringLiteral("MM-dd-yyyy"))
                  + QStringLiteral(" um ") + c.toString(printedAt.time(), QStringLiteral("HH:mm:ss"))
-                 + QStringLiteral(" mit dem Programm ZYK V1.0.");
+                 + QStringLiteral(" mit dem Programm ZYK V%1.").arg(QLatin1String(kShownVersion));
     return lines;
 }
 
