@@ -21,7 +21,7 @@ trap cleanup EXIT
 cc -O2 -o "$work/bench_startup" "$source/bench/startup.c" $(pkg-config --cflags --libs xcb)
 cmake --install "$build" --prefix "$work/deploy" --strip >/dev/null
 cp "$build/bare_window.exe" "$build/bare_window_text.exe" "$work/deploy/"
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 for program in zykgen bare_window bare_window_text; do
     printf '#!/bin/sh\nexec wine "%s"\n' "$work/deploy/$program.exe" >"$work/$program"
     chmod +x "$work/$program"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Windows programs on Linux with the MinGW-w64 cross compiler and
-# makes the deployment folder: everything zykgen needs on a Windows machine
-# with nothing else installed.
+# makes what goes to Windows users:
+#   BUILD-FOLDER/deploy/   everything zykgen needs on a Windows machine with
+#                          nothing else installed;
+#   BUILD-FOLDER/packages/zykgen-VERSION-win64.exe            the setup program;
+#   BUILD-FOLDER/packages/zykgen-VERSION-win64-portable.zip   the same folder.
 #   scripts/build-windows.sh [BUILD-FOLDER]      (default: build-win)
-# The folder to copy to Windows is then BUILD-FOLDER/deploy.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-win}")"
@@ -14,6 +16,8 @@ cmake -G Ninja -S "$root" -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DZYK_WINDOWS_SDK="$sdk" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)"
-rm -rf "$build/deploy"
+rm -rf "$build/deploy" "$build/packages"
 cmake --install "$build" --prefix "$build/deploy" --strip >/dev/null
+cpack --config "$build/CPackConfig.cmake" -B "$build/packages" >/dev/null
 echo "$build/deploy"
+ls "$build"/packages/zykgen-*

@@ -3,15 +3,7 @@
 # by `cmake --install`, run under Wine in a fresh prefix on an X server of its
 # own, and looked at from the Windows side with wine_probe.exe.
 # Usage: test_windows_program.sh BUILD_DIR WINE_PROBE_EXE VERSION
-set -euo pipefail
-build="$(realpath "$1")"
-probe="$(realpath "$2")"
-version="$3"
-source="$(cd "$(dirname "$0")/../.." && pwd)"
-work="$build/test_windows_program"
-rm -rf "$work"
-mkdir -p "$work"
-source "$source/tests/check.sh"
+source "$(dirname "$0")/test_setup.sh"
 
 # --- the deployment folder ---------------------------------------------------
 deploy="$work/zykgen"
@@ -28,22 +20,7 @@ done
 check "order form deployed byte for byte" cmp "$source/order_window/bestellung.txt" "$deploy/bestellung.txt"
 
 # --- a fresh Wine prefix and a display ----------------------------------------
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset WINEPATH
-exec 3>"$work/xvfb.display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    kill "$xvfb" "${openbox:-}" "${cupsd:-}" 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 50); do [ -s "$work/xvfb.display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/xvfb.display")"
-openbox >/dev/null 2>&1 &
-openbox=$!
-wineboot --init >/dev/null 2>&1
-wineserver -w
+source "$source/tests/windows/wine_session.sh"
 
 # Every DLL that a deployed file imports is deployed or Windows' own. API
 # sets (api-ms-…) are names that Windows itself maps onto its DLLs.
@@ -63,8 +40,6 @@ imports_resolve() {
     return "$missing"
 }
 check "every import is deployed or part of Windows" imports_resolve
-
-probe() { wine "$probe" "$@" | tr -d '\r'; }
 
 for program in zykgen zykgen-cli; do
     probe version "$deploy/$program.exe" >"$work/$program.version" || true
@@ -118,11 +93,10 @@ start_zykgen() {
 }
 start_zykgen
 
-caption="ZYK  Veltrano V1.0   -   FREEWARE"
 check "window with its caption and a client area of 385 × 412" \
     bash -c 'wine "$0" window "$1" 30 | tr -d "\r" | grep -qE "^client 385x412 "' "$probe" "$caption"
-main="$(xdotool search --sync --onlyvisible --name "^$caption\$" | head -1)"
-xdotool windowactivate --sync "$main"
+main="$(x_window "$caption")"
+activate "$main"
 sleep 1
 import -window root "$work/main-window.png"
 
@@ -173,32 +147,19 @@ xdotool key --clearmodifiers alt+k
 check "the window answers while the opener has not returned" \
     bash -c 'pgrep -f "$0/bin/xdg-open" >/dev/null && test -n "$1"' "$work" "$(wait_for_new_password "$password")"
 
-# The order form: the file beside zykgen.exe, decoded from Windows-1252.
-xdotool key --clearmodifiers alt+w
-check "order form opens with a client area of 648 × 485" \
-    bash -c 'wine "$0" window "Weitere Programme von Quorvin" 20 | tr -d "\r" | grep -qE "^client 648x485 "' "$probe"
-form="$(xdotool search --sync --onlyvisible --name '^Weitere Programme von Quorvin$' | head -1)"
-xdotool windowactivate --sync "$form"
-sleep 1
+# The order form (648 × 485): the file beside zykgen.exe, decoded from
+# Windows-1252.
+check "order form shows the file's text, umlauts and € decoded" order_form_shows "$deploy/bestellung.txt"
+form="$(x_window "$form_title")"
 import -window root "$work/order-form.png"
-xdotool key --clearmodifiers ctrl+a ctrl+c
-sleep 1
-# The probe spells CR and LF \r and \n; the box and the file may differ only
-# in a final line end.
-without_final_line_ends() { sed 's/\(\\r\\n\)*$//' | tr -d '\n'; }
-probe clipboard | sed -n 's/^text //p' | without_final_line_ends >"$work/form.got"
-iconv -f WINDOWS-1252 -t UTF-8 "$deploy/bestellung.txt" | sed -z 's/\r/\\r/g; s/\n/\\n/g' \
-    | without_final_line_ends >"$work/form.expected"
-check "order form shows the file's text, umlauts and € decoded" cmp "$work/form.expected" "$work/form.got"
-check "… and the text has umlauts and € to decode" grep -q '€.*ä\|ä.*€' "$work/form.expected"
 
 # --- printing through Qt's Windows print path ------------------------------------
 # No printer: the German message, read with Ctrl+C as Windows message boxes
 # allow. (The print button and Zurück are the access keys B and Z.)
 xdotool key --clearmodifiers alt+b
 check "no printer: a message box" bash -c 'wine "$0" window zykgen 20 >/dev/null' "$probe"
-box="$(xdotool search --sync --onlyvisible --name '^zykgen$' | head -1)"
-xdotool windowactivate --sync "$box"
+box="$(x_window zykgen)"
+activate "$box"
 import -window root "$work/no-printer.png"
 xdotool key --clearmodifiers ctrl+c
 sleep 1
@@ -206,7 +167,7 @@ probe clipboard >"$work/no-printer"
 check "no printer: „Es ist kein Standarddrucker eingerichtet.“" \
     grep -q 'Die Bestellung wurde nicht gedruckt.*Es ist kein Standarddrucker eingerichtet\.' "$work/no-printer"
 xdotool key --clearmodifiers Return
-xdotool windowactivate --sync "$form"
+activate "$form"
 xdotool key --clearmodifiers alt+z
 check "Zurück closes the order form" bash -c \
     'for _ in $(seq 50); do xdotool search --onlyvisible --name "^Weitere Programme von Quorvin\$" >/dev/null || exit 0; sleep 0.1; done; exit 1'
@@ -231,18 +192,18 @@ chmod 777 "$cups" "$cups"/{state,cache,spool,tmp,log}
 printf '%s\n' "Listen $CUPS_SERVER" "Browsing No" "WebInterface No" "DefaultPolicy open" \
     "<Policy open>" "<Limit All>" "Order deny,allow" "</Limit>" "</Policy>" >"$cups/conf/cupsd.conf"
 /usr/sbin/cupsd -f -c "$cups/conf/cupsd.conf" -s "$cups/conf/cups-files.conf" >"$cups/log/cupsd.out" 2>&1 &
-cupsd=$!
+stop_at_exit+=("$!")
 for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.1; done
 install -m 666 /dev/null "$cups/out.pdf"
 lpadmin -p Bestellungen -E -v "file://$cups/out.pdf" -m lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd 2>/dev/null
 lpadmin -d Bestellungen
 
 start_zykgen
-main="$(xdotool search --sync --onlyvisible --name "^$caption\$" | head -1)"
-xdotool windowactivate --sync "$main"
+main="$(x_window "$caption")"
+activate "$main"
 xdotool key --clearmodifiers alt+w
-form="$(xdotool search --sync --onlyvisible --name '^Weitere Programme von Quorvin$' | head -1)"
-xdotool windowactivate --sync "$form"
+form="$(x_window "$form_title")"
+activate "$form"
 sleep 1
 xdotool key --clearmodifiers alt+b
 printed() {

@@ -19,8 +19,9 @@ export WINEDEBUG=-all
 while IFS= read -r name; do
     export "WINE$name=${!name}"
 done < <(compgen -e | grep '^QT_' || true)
-# No Mono or Gecko installer dialogs.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer dialogs, and no menu entries or icons written
+# into the real home folder for the Start menu shortcuts made here.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Tests run side by side: one of them makes the prefix, the others wait.
 mkdir -p "$(dirname "$WINEPREFIX")"
 (

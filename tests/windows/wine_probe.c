@@ -7,10 +7,16 @@
  *   wine_probe version FILE            the version resource's strings
  *   wine_probe access TITLE            which rights another program of the
  *                                      same user gets on the window's process
+ *   wine_probe shortcut FILE.lnk       the shortcut's target and icon
  * Started with no arguments (as the shell starts a document), it waits a
  * second and then writes how it was asked to show its window to the file
  * named in ZYK_PROBE_SHOW_FILE. */
+#define COBJMACROS
 #include <windows.h>
+
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
 
 #include <stdio.h>
 #include <string.h>
@@ -170,6 +176,35 @@ static int access_rights(const wchar_t *title)
     return 0;
 }
 
+static int shortcut(const wchar_t *file)
+{
+    IShellLinkW *link = NULL;
+    IPersistFile *persist = NULL;
+    wchar_t target[MAX_PATH] = L"", icon[MAX_PATH] = L"";
+    int index = 0, status = 1;
+    CoInitialize(NULL);
+    if (SUCCEEDED(CoCreateInstance(&CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, &IID_IShellLinkW, (void **)&link))
+        && SUCCEEDED(IShellLinkW_QueryInterface(link, &IID_IPersistFile, (void **)&persist))
+        && SUCCEEDED(IPersistFile_Load(persist, file, STGM_READ))
+        && SUCCEEDED(IShellLinkW_GetPath(link, target, MAX_PATH, NULL, 0))) {
+        IShellLinkW_GetIconLocation(link, icon, MAX_PATH, &index);
+        fputs("target ", stdout);
+        print_utf8(target, 0);
+        fputs("\nicon ", stdout);
+        print_utf8(icon, 0);
+        printf(",%d\n", index);
+        status = 0;
+    } else {
+        fputs("no such shortcut\n", stderr);
+    }
+    if (persist)
+        IPersistFile_Release(persist);
+    if (link)
+        IShellLinkW_Release(link);
+    CoUninitialize();
+    return status;
+}
+
 static int started_by_shell(void)
 {
     const char *out = getenv("ZYK_PROBE_SHOW_FILE");
@@ -203,6 +238,9 @@ int wmain(int argc, wchar_t **argv)
         return version(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"access") == 0)
         return access_rights(argv[2]);
-    fputs("usage: wine_probe window TITLE [SECONDS] | clipboard | version FILE | access TITLE\n", stderr);
+    if (argc == 3 && wcscmp(argv[1], L"shortcut") == 0)
+        return shortcut(argv[2]);
+    fputs("usage: wine_probe window TITLE [SECONDS] | clipboard | version FILE | access TITLE | shortcut FILE\n",
+          stderr);
     return 2;
 }
