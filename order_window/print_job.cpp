@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QPluginLoader>
-#include <QThread>
 
 namespace zykgen {
 
@@ -27,9 +26,9 @@ PrintJob::PrintJob(const QString &moduleFolder, QObject *parent)
 
 PrintJob::~PrintJob()
 {
-    if (m_thread) {
+    if (m_thread.joinable()) {
         m_abandon = true;
-        m_thread->wait();
+        m_thread.join();
     }
 }
 
@@ -49,13 +48,17 @@ void PrintJob::start(const QString &text)
         return;
     }
     m_abandon = false;
-    m_thread.reset(QThread::create([this, printer, text] { m_result = printer->print(text, m_abandon); }));
-    connect(m_thread.get(), &QThread::finished, this, [this] {
-        m_thread->wait();  // finished() is sent just before the thread's last step
-        m_thread.reset();
-        report(m_result);
+    m_thread = std::thread([this, printer, text] {
+        const PrintResult result = printer->print(text, m_abandon);
+        // Told on this object's thread; this thread ends right after.
+        QMetaObject::invokeMethod(
+            this,
+            [this, result] {
+                m_thread.join();
+                report(result);
+            },
+            Qt::QueuedConnection);
     });
-    m_thread->start();
 }
 
 void PrintJob::report(const PrintResult &result)

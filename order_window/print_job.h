@@ -6,9 +6,7 @@
 #include <QString>
 
 #include <atomic>
-#include <memory>
-
-class QThread;
+#include <thread>
 
 namespace zykgen {
 
@@ -40,9 +38,10 @@ private:
 
     QString m_moduleFolder;
     bool m_running = false;
-    std::unique_ptr<QThread> m_thread;
+    // Joined, not only waited for: once joined, the thread and everything
+    // it held (Qt's per-thread data among it) are gone.
+    std::thread m_thread;
     std::atomic_bool m_abandon{false};
-    PrintResult m_result;  // written by the thread, read once it has ended
 };
 
 } // namespace zykgen

@@ -3,9 +3,10 @@
 // How a print runs:
 //  - The window (bestellung1) hands the form's text to a PrintJob, which
 //    loads this module on the window's thread (QPluginLoader) and calls
-//    OrderPrinter::print() on a thread of its own, so the windows keep
+//    OrderPrinter::print() on a std::thread of its own, so the windows keep
 //    drawing and answering while the print service is busy or stuck. The
-//    result comes back to the window as a signal.
+//    result is posted back to the window's thread, which joins the thread
+//    and reports it as a signal.
 //  - print() lays the printout out (order_printout.cpp, plain Qt painting on
 //    any QPagedPaintDevice) and hands it to the platform's print service.
 //    Everything platform-specific is in this file, behind #if:
