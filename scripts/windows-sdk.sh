@@ -2,7 +2,8 @@
 # Prints the folder that holds Qt and libsodium built for Windows (qt6-win/
 # and sodium-win/ side by side), making it first if it is not there yet:
 # - unpacked from the prebuilt archives in ../shared/windows-sdk (or
-#   $ZYK_WINDOWS_SDK_ARCHIVES) when they are there and their checksums hold;
+#   $ZYK_WINDOWS_SDK_ARCHIVES, or ../shared/windows-sdk of the checkout this
+#   one was cloned from) when they are there and their checksums hold;
 # - otherwise built from Debian's own source packages of qt6-base and
 #   libsodium with the MinGW-w64 cross compiler (about an hour on two cores).
 # The folder is a cache outside the repository:
@@ -15,7 +16,18 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # very same version.
 qt_version="$(dpkg-query -W -f='${Version}' qt6-base-dev-tools | sed 's/[+~-].*//')"
 sdk="${ZYK_WINDOWS_SDK:-${XDG_CACHE_HOME:-$HOME/.cache}/zykgen/windows-sdk-qt$qt_version}"
-archives="${ZYK_WINDOWS_SDK_ARCHIVES:-$root/../shared/windows-sdk}"
+# The team keeps the archives in shared/windows-sdk beside the project; a
+# clone made elsewhere finds them beside the checkout it was cloned from.
+archives="${ZYK_WINDOWS_SDK_ARCHIVES:-}"
+if [ -z "$archives" ]; then
+    for candidate in "$root/../shared/windows-sdk" \
+        "$(git -C "$root" config --get remote.origin.url 2>/dev/null || true)/../shared/windows-sdk"; do
+        if [ -f "$candidate/SHA256SUMS" ]; then
+            archives="$(realpath "$candidate")"
+            break
+        fi
+    done
+fi
 jobs="$(nproc)"
 
 say() { echo "windows-sdk: $*" >&2; }
