@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Run on an X server of its own (xvfb-run): starts PROGRAM, opens the order
+# Run on an X server of its own (private_display.sh): starts PROGRAM, opens the order
 # form with Alt+W, copies its whole text and compares it with EXPECTED (UTF-8,
 # LF line ends). Usage: order_form_through_link.sh PROGRAM EXPECTED
 set -euo pipefail

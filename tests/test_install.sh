@@ -76,13 +76,12 @@ check "packaged program runs until stopped (exit $status)" test "$status" -eq 12
 
 # Started through its link on a real X server, the packaged program opens its
 # order form (access key W) with the text of the file installed beside it.
-if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v xclip >/dev/null; then
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xclip >/dev/null; then
     iconv -f WINDOWS-1252 -t UTF-8 "$root/usr/lib/zykgen/bestellung.txt" | sed 's/\r$//' >"$work/expected"
     check "packaged program through its link shows the installed order form" \
-        xvfb-run -a -s "-screen 0 1280x1024x24" \
-        bash "$source/tests/order_form_through_link.sh" "$root/usr/bin/zykgen" "$work/expected"
+        bash "$source/tests/private_display.sh" bash "$source/tests/order_form_through_link.sh" "$root/usr/bin/zykgen" "$work/expected"
 else
-    echo "FAIL: xvfb-run, xdotool and xclip are needed"; failures=$((failures + 1))
+    echo "FAIL: Xvfb, xdotool and xclip are needed"; failures=$((failures + 1))
 fi
 
 echo "$failures failed"

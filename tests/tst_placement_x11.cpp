@@ -100,7 +100,7 @@ void TestPlacementX11::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     zykgen::applyDesktopLook(*qApp);
 
-    // Run under a window manager (with_window_manager.sh), which frames
+    // Run under a window manager (private_display.sh --window-manager), which frames
     // every window it maps.
     QWidget probe;
     probe.resize(100, 50);

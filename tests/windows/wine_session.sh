@@ -19,10 +19,19 @@ end_session() {
     kill "${stop_at_exit[@]}" 2>/dev/null || true
 }
 trap end_session EXIT
-for _ in $(seq 50); do [ -s "$work/xvfb.display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/xvfb.display")"
-openbox >/dev/null 2>&1 &
+# Up to 30 s each for the server and for openbox to take it over: a loaded
+# build machine starts them slowly.
+for _ in $(seq 300); do [ -s "$work/xvfb.display" ] && break; sleep 0.1; done
+[ -s "$work/xvfb.display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -1 "$work/xvfb.display")"
+openbox >"$work/openbox.log" 2>&1 &
 stop_at_exit+=("$!")
+for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+    { echo "openbox did not take over $DISPLAY"; cat "$work/openbox.log"; exit 1; }
 wineboot --init >/dev/null 2>&1
 wineserver -w
 
