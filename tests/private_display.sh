@@ -27,41 +27,45 @@ finish() {
 }
 trap finish EXIT
 
-# Up to 30 s: a loaded build machine starts servers slowly.
-wait_for() {  # wait_for PID CONDITION...
-    local pid="$1"; shift
-    for _ in $(seq 300); do
-        "$@" && return 0
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.1
+# Starts a server (COMMAND, its output in LOG) until READY says it is up:
+# up to 30 s each time, as a loaded build machine starts servers slowly, and
+# three times, as one that fell over once may well come up the next time.
+start_until_up() {  # start_until_up NAME LOG READY -- COMMAND...
+    local name="$1" log="$2" ready="$3"
+    shift 4
+    for attempt in 1 2 3; do
+        "$@" >"$log" 2>&1 &
+        local pid=$!
+        for _ in $(seq 300); do
+            if "$ready"; then
+                pids+=("$pid")
+                return 0
+            fi
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        echo "private_display.sh: $name did not come up (attempt $attempt of 3):" >&2
+        cat "$log" >&2
     done
     return 1
 }
 
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
-if ! wait_for "${pids[0]}" test -s "$work/display"; then
-    echo "private_display.sh: Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
+display_named() { test -s "$work/display"; }
+start_until_up Xvfb "$work/xvfb.log" display_named -- \
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" || exit 1
 export DISPLAY=":$(head -1 "$work/display")"
 unset XAUTHORITY WAYLAND_DISPLAY
 
+# openbox has taken over once it owns the window manager selection and has
+# named its supporting window and what it supports.
+managing() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+        xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS
+}
 if $window_manager; then
-    openbox >"$work/openbox.log" 2>&1 &
-    pids+=("$!")
-    # openbox has taken over once it owns the window manager selection and
-    # has named its supporting window.
-    managing() {
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
-            xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS
-    }
-    if ! wait_for "${pids[1]}" managing; then
-        echo "private_display.sh: openbox did not take over $DISPLAY" >&2
-        cat "$work/openbox.log" >&2
-        exit 1
-    fi
+    start_until_up openbox "$work/openbox.log" managing -- openbox || exit 1
 fi
 
 "$@"
