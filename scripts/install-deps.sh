@@ -21,9 +21,11 @@ packages=(
     file dpkg-dev desktop-file-utils appstream
     # the Windows programs: the MinGW-w64 cross compiler with POSIX threads
     # (Qt 6 needs them), Wine to run and test them, a window manager for
-    # that; autotools for libsodium when there is no prebuilt Windows SDK
+    # that; autotools for libsodium when there is no prebuilt Windows SDK;
+    # NSIS for the setup program, unzip to test the portable zip
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools ninja-build
     wine wine64 openbox autoconf automake libtool
+    nsis unzip
 )
 
 missing=()
