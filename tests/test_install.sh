@@ -30,6 +30,9 @@ check "installed zykgen-cli makes a password" \
 man="$usr/share/man/man1/zykgen-cli.1.gz"
 check "manual page, compressed" gzip -t "$man"
 check "manual page names the program" bash -c "gzip -dc '$man' | grep -q '^zykgen-cli '"
+version="$("$usr/bin/zykgen-cli" --version | grep -oE '[0-9]+(\.[0-9]+)+' | head -1)"
+check "manual page is of the program's version" \
+    bash -c "gzip -dc '$man' | head -1 | grep -qF '\"zykgen $version\"'"
 check "menu entry validates" desktop-file-validate "$usr/share/applications/example.quorvin.zykgen.desktop"
 entry="$usr/share/applications/example.quorvin.zykgen.desktop"
 check "menu entry has a German comment" grep -qx 'Comment=Zufällige Passwörter aus Buchstaben und Zahlen erzeugen' "$entry"
