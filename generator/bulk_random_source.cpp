@@ -18,7 +18,7 @@ struct HeldDraws {
 // kind-1 character works out both its digit and its letter and keeps one by
 // its first bit. No jump and no look-up depends on the bits; the result and
 // the bits it takes are those of drawCharacter. Only when every try in the
-// 32 bits is out of range (about one character in a thousand) does the
+// 32 bits is out of range (about one character in two thousand) does the
 // character go the slow way, with drawCharacter itself.
 //
 // A try of 4 bits holds 10 to 15 exactly when its bit 3 is set together
@@ -88,8 +88,10 @@ Drawn drawFromWindow(std::uint64_t w)
     } else {
         // After the digit-or-letter bit: seven digits, or six letters and
         // the case bit after the last. The bit picks which tries count; the
-        // other's are worked out all the same, and whether the slow way is
-        // taken does not depend on which of the two the character is.
+        // other's are worked out all the same. Only the picked tries decide
+        // the slow way: the two overlap, so digit tries all out of range
+        // would tell a letter's low bits (k to p). The slow way then tells
+        // no more than drawCharacter's own retries: digits are retried more.
         const std::uint64_t isLetter = w & 1;
         const std::uint64_t digitsInRange = ~digitOutOfRange(w) & tryTops(1, 4, 7);
         const std::uint64_t lettersInRange = ~letterOutOfRange(w) & tryTops(1, 5, 6);
@@ -99,7 +101,7 @@ Drawn drawFromWindow(std::uint64_t w)
         const auto letter = static_cast<std::uint8_t>(letterCharacter(tryAt<5>(w, top), bitAt(w, top + 1)));
         const auto pick = static_cast<std::uint32_t>(isLetter);
         const auto character = (digit & (pick - 1)) | (letter & (0 - pick));
-        return {static_cast<char>(character), top + 1 + int(pick), digitsInRange != 0 && lettersInRange != 0};
+        return {static_cast<char>(character), top + 1 + int(pick), inRange != 0};
     }
 }
 
