@@ -17,7 +17,7 @@ cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
-echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== ($SECONDS s) build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/ubsan.supp"
@@ -25,8 +25,9 @@ cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZYK_SANITIZE=O
 cmake --build "$root/build-asan" -j"$jobs"
 ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -LE no-sanitizer
 
-echo "== build the Windows programs and test them under Wine"
+echo "== ($SECONDS s) build the Windows programs and test them under Wine"
 bash "$root/scripts/build-windows.sh" "$root/build-win"
 # A fresh Wine prefix for every run.
 rm -rf "$root/build-win/wine"
 ctest --test-dir "$root/build-win" --output-on-failure -j"$jobs"
+echo "== ($SECONDS s) done"

@@ -31,6 +31,10 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 
 case "$(basename "$1")" in
 tst_*.exe)
+    # Wine's printer bridge asks the host's CUPS, through the Unix side's
+    # environment: a test's own CUPS_SERVER does not reach it, so no test
+    # meets the printers of the machine it runs on.
+    export CUPS_SERVER=/nonexistent/zykgen-test/cups.sock
     # QtTest writes to the debugger, not to stdout, when the process has no
     # console window (as under Wine with a pipe for stdout): log to a file.
     log="$(mktemp --tmpdir zykgen-wine-XXXXXX.txt)"
