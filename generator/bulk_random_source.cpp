@@ -6,129 +6,108 @@ namespace zykgen {
 
 namespace {
 
-// Draws from a position held in a local variable (see Position).
-struct HeldDraws {
-    BulkRandomSource &random;
-    BulkRandomSource::Position &position;
-    std::uint32_t drawIndex(std::uint32_t n) { return random.drawIndex(position, n); }
-};
-
-// The bulk loop reads a character's draws from the next 32 bits of the
-// stream at once: every try of a draw is tested together, bit by bit, and a
-// kind-1 character works out both its digit and its letter and keeps one by
-// its first bit. No jump and no look-up depends on the bits; the result and
-// the bits it takes are those of drawCharacter. Only when every try in the
-// 32 bits is out of range (about one character in two thousand) does the
-// character go the slow way, with drawCharacter itself.
-//
-// A try of 4 bits holds 10 to 15 exactly when its bit 3 is set together
-// with bit 2 or bit 1; a try of 5 bits holds 26 to 31 exactly when its bits
-// 4 and 3 are set together with bit 2 or bit 1. Tested at every bit at once,
-// these are true at the top bit of each try out of range.
-constexpr std::uint64_t digitOutOfRange(std::uint64_t w)
+// Each character is one draw of an outcome, all equally likely, from 16 bits
+// of the stream: the bits times the number of outcomes n, over 2^16, is the
+// outcome (Lemire's multiply-shift). When the low 16 bits of that product
+// fall below 2^16 mod n (at most 1 time in 4096) the next 16 bits are taken
+// instead, which leaves every outcome exactly as likely as any other. Kind
+// 1 has 520 outcomes for the odds of drawCharacter: 26 for each digit
+// (1/20), 5 for each letter (1/104). The outcome becomes the character by
+// arithmetic: no jump and no look-up depends on the bits, and a retry tells
+// only that one was needed, not what was drawn.
+template <PasswordKind kind>
+constexpr std::uint32_t outcomes()
 {
-    return w & ((w << 1) | (w << 2));
+    if constexpr (kind == PasswordKind::DigitsOnly)
+        return 10;
+    else if constexpr (kind == PasswordKind::LettersOnly)
+        return 52;
+    else
+        return 520;
 }
-constexpr std::uint64_t letterOutOfRange(std::uint64_t w)
-{
-    return w & (w << 1) & ((w << 2) | (w << 3));
-}
-
-// The top bit of each of `tries` tries of `width` bits from bit `first` on.
-constexpr std::uint64_t tryTops(int first, int width, int tries)
-{
-    std::uint64_t tops = 0;
-    for (int k = 0; k < tries; ++k)
-        tops |= std::uint64_t{1} << (first + width * k + width - 1);
-    return tops;
-}
-
-// The value of the try whose top bit is `top`.
-template <int width>
-std::uint32_t tryAt(std::uint64_t w, int top)
-{
-    return static_cast<std::uint32_t>(w >> ((top - (width - 1)) & 63)) & ((1u << width) - 1);
-}
-
-std::uint32_t bitAt(std::uint64_t w, int bit)
-{
-    return static_cast<std::uint32_t>(w >> (bit & 63)) & 1u;
-}
-
-char digitCharacter(std::uint32_t digit)
-{
-    return static_cast<char>('0' + digit);
-}
-
-// letter 0 to 25, upper 0 or 1: 'A' lies 32 below 'a'.
-char letterCharacter(std::uint32_t letter, std::uint32_t upper)
-{
-    return static_cast<char>('a' + letter - 32 * upper);
-}
-
-// A character from the 32 bits in w, lowest first.
-struct Drawn {
-    char character;
-    int used;      // bits taken
-    bool complete; // false: the 32 bits did not decide it
-};
 
 template <PasswordKind kind>
-Drawn drawFromWindow(std::uint64_t w)
+constexpr std::uint32_t product(std::uint32_t sixteenBits)
+{
+    return sixteenBits * outcomes<kind>();
+}
+
+template <PasswordKind kind>
+constexpr bool accepted(std::uint32_t product)
+{
+    return (product & 0xFFFFu) >= (std::uint32_t{1} << 16) % outcomes<kind>();
+}
+
+// All ones when the condition holds, else zero.
+constexpr std::uint32_t maskIf(bool condition)
+{
+    return std::uint32_t{0} - std::uint32_t(condition);
+}
+
+// 0 to 25 upper case, 26 to 51 lower case: 'a' lies 6 above 'Z' + 1.
+constexpr std::uint32_t letter(std::uint32_t index)
+{
+    return 'A' + index + (6 & maskIf(index >= 26));
+}
+
+// The character of an outcome, the product's high half.
+template <PasswordKind kind>
+constexpr char character(std::uint32_t outcome)
 {
     if constexpr (kind == PasswordKind::DigitsOnly) {
-        const std::uint64_t inRange = ~digitOutOfRange(w) & tryTops(0, 4, 8);
-        const int top = std::countr_zero(inRange);
-        return {digitCharacter(tryAt<4>(w, top)), top + 1, inRange != 0};
+        return static_cast<char>('0' + outcome);
     } else if constexpr (kind == PasswordKind::LettersOnly) {
-        // six letters and the case bit after the last fit in 31 bits
-        const std::uint64_t inRange = ~letterOutOfRange(w) & tryTops(0, 5, 6);
-        const int top = std::countr_zero(inRange);
-        return {letterCharacter(tryAt<5>(w, top), bitAt(w, top + 1)), top + 2, inRange != 0};
+        return static_cast<char>(letter(outcome));
     } else {
-        // After the digit-or-letter bit: seven digits, or six letters and
-        // the case bit after the last. The bit picks which tries count; the
-        // other's are worked out all the same. Only the picked tries decide
-        // the slow way: the two overlap, so digit tries all out of range
-        // would tell a letter's low bits (k to p). The slow way then tells
-        // no more than drawCharacter's own retries: digits are retried more.
-        const std::uint64_t isLetter = w & 1;
-        const std::uint64_t digitsInRange = ~digitOutOfRange(w) & tryTops(1, 4, 7);
-        const std::uint64_t lettersInRange = ~letterOutOfRange(w) & tryTops(1, 5, 6);
-        const std::uint64_t inRange = (digitsInRange & (isLetter - 1)) | (lettersInRange & (0 - isLetter));
-        const int top = std::countr_zero(inRange);
-        const auto digit = static_cast<std::uint32_t>(digitCharacter(tryAt<4>(w, top)));
-        const auto letter = static_cast<std::uint8_t>(letterCharacter(tryAt<5>(w, top), bitAt(w, top + 1)));
-        const auto pick = static_cast<std::uint32_t>(isLetter);
-        const auto character = (digit & (pick - 1)) | (letter & (0 - pick));
-        return {static_cast<char>(character), top + 1 + int(pick), inRange != 0};
+        // both worked out, one kept
+        const std::uint32_t isLetter = maskIf(outcome >= 260);
+        const std::uint32_t digit = '0' + outcome / 26;
+        const std::uint32_t letterCharacter = letter(((outcome - 260) / 5) & 63);
+        return static_cast<char>((digit & ~isLetter) | (letterCharacter & isLetter));
     }
 }
 
+// One character, 16 bits at a time; out of line, for the rare retry.
 template <PasswordKind kind>
-[[gnu::noinline, gnu::flatten]] char drawSlowly(BulkRandomSource &random, BulkRandomSource::Position &position)
+[[gnu::noinline]] char drawOne(BulkRandomSource &random, BulkRandomSource::Position &position)
 {
-    HeldDraws draws{random, position};
-    return drawCharacter(draws, kind);
+    for (;;) {
+        const std::uint32_t p = product<kind>(random.peekBits(position) & 0xFFFFu);
+        BulkRandomSource::skipBits(position, 16);
+        if (accepted<kind>(p)) [[likely]]
+            return character<kind>(p >> 16);
+    }
 }
 
+// Two characters from 32 bits whenever neither half needs a retry, which
+// gives the very characters drawOne gives one after the other.
 template <PasswordKind kind>
 void fill(BulkRandomSource &random, std::span<char> out)
 {
     BulkRandomSource::Position position = random.position();
-    for (char &c : out) {
-        random.peekBits(position);
-        const Drawn drawn = drawFromWindow<kind>(position.bits);
-        if (!drawn.complete) [[unlikely]] {
-            // a copy, so that position itself can stay in registers
-            BulkRandomSource::Position held = position;
-            c = drawSlowly<kind>(random, held);
-            position = held;
-            continue;
+    // on a copy, so that position itself can stay in registers
+    const auto drawAlone = [&random, &position] {
+        BulkRandomSource::Position held = position;
+        const char c = drawOne<kind>(random, held);
+        position = held;
+        return c;
+    };
+    std::size_t i = 0;
+    while (i + 2 <= out.size()) {
+        const std::uint32_t bits = random.peekBits(position);
+        const std::uint32_t low = product<kind>(bits & 0xFFFFu);
+        const std::uint32_t high = product<kind>(bits >> 16);
+        if (accepted<kind>(low) & accepted<kind>(high)) [[likely]] {
+            out[i] = character<kind>(low >> 16);
+            out[i + 1] = character<kind>(high >> 16);
+            BulkRandomSource::skipBits(position, 32);
+            i += 2;
+        } else {
+            out[i++] = drawAlone();
         }
-        c = drawn.character;
-        BulkRandomSource::skipBits(position, drawn.used);
     }
+    if (i < out.size())
+        out[i] = drawAlone();
     random.setPosition(position);
 }
 
