@@ -11,31 +11,16 @@ namespace {
 // outcome (Lemire's multiply-shift). When the low 16 bits of that product
 // fall below 2^16 mod n (at most 1 time in 4096) the next 16 bits are taken
 // instead, which leaves every outcome exactly as likely as any other. Kind
-// 1 has 520 outcomes for the odds of drawCharacter: 26 for each digit
-// (1/20), 5 for each letter (1/104). The outcome becomes the character by
-// arithmetic: no jump and no look-up depends on the bits, and a retry tells
-// only that one was needed, not what was drawn.
+// 1 takes its top bit for digit or letter and draws from the other 15 bits
+// among 10 or 52: 2^15 mod n is 8 for both, so a retry is as likely for
+// either and the odds stay the window generator's (1/20 and 1/104). The
+// outcome becomes the character by arithmetic: no jump and no look-up
+// depends on the bits, and a retry tells only that one was needed, not what
+// was drawn.
 template <PasswordKind kind>
 constexpr std::uint32_t outcomes()
 {
-    if constexpr (kind == PasswordKind::DigitsOnly)
-        return 10;
-    else if constexpr (kind == PasswordKind::LettersOnly)
-        return 52;
-    else
-        return 520;
-}
-
-template <PasswordKind kind>
-constexpr std::uint32_t product(std::uint32_t sixteenBits)
-{
-    return sixteenBits * outcomes<kind>();
-}
-
-template <PasswordKind kind>
-constexpr bool accepted(std::uint32_t product)
-{
-    return (product & 0xFFFFu) >= (std::uint32_t{1} << 16) % outcomes<kind>();
+    return kind == PasswordKind::DigitsOnly ? 10 : 52;
 }
 
 // All ones when the condition holds, else zero.
@@ -44,26 +29,51 @@ constexpr std::uint32_t maskIf(bool condition)
     return std::uint32_t{0} - std::uint32_t(condition);
 }
 
+// Kind 1: all ones for a letter, from the top bit.
+constexpr std::uint32_t letterMask(std::uint32_t sixteenBits)
+{
+    return std::uint32_t{0} - (sixteenBits >> 15);
+}
+
+// The product of the draw's bits and its number of outcomes; kind 1 keeps
+// its letter flag in bit 31, far above the product.
+template <PasswordKind kind>
+constexpr std::uint32_t product(std::uint32_t sixteenBits)
+{
+    if constexpr (kind == PasswordKind::LettersAndDigits)
+        return ((sixteenBits & 0x7FFFu) * (10 + (42 & letterMask(sixteenBits)))) | (sixteenBits & 0x8000u) << 16;
+    else
+        return sixteenBits * outcomes<kind>();
+}
+
+template <PasswordKind kind>
+constexpr bool accepted(std::uint32_t product)
+{
+    if constexpr (kind == PasswordKind::LettersAndDigits)
+        return (product & 0x7FFFu) >= 8;
+    else
+        return (product & 0xFFFFu) >= (std::uint32_t{1} << 16) % outcomes<kind>();
+}
+
 // 0 to 25 upper case, 26 to 51 lower case: 'a' lies 6 above 'Z' + 1.
 constexpr std::uint32_t letter(std::uint32_t index)
 {
     return 'A' + index + (6 & maskIf(index >= 26));
 }
 
-// The character of an outcome, the product's high half.
+// The character of a product.
 template <PasswordKind kind>
-constexpr char character(std::uint32_t outcome)
+constexpr char character(std::uint32_t product)
 {
     if constexpr (kind == PasswordKind::DigitsOnly) {
-        return static_cast<char>('0' + outcome);
+        return static_cast<char>('0' + (product >> 16));
     } else if constexpr (kind == PasswordKind::LettersOnly) {
-        return static_cast<char>(letter(outcome));
+        return static_cast<char>(letter(product >> 16));
     } else {
         // both worked out, one kept
-        const std::uint32_t isLetter = maskIf(outcome >= 260);
-        const std::uint32_t digit = '0' + outcome / 26;
-        const std::uint32_t letterCharacter = letter(((outcome - 260) / 5) & 63);
-        return static_cast<char>((digit & ~isLetter) | (letterCharacter & isLetter));
+        const std::uint32_t outcome = (product >> 15) & 0x3F;
+        const std::uint32_t isLetter = std::uint32_t{0} - (product >> 31);
+        return static_cast<char>((('0' + outcome) & ~isLetter) | (letter(outcome) & isLetter));
     }
 }
 
@@ -75,7 +85,7 @@ template <PasswordKind kind>
         const std::uint32_t p = product<kind>(random.peekBits(position) & 0xFFFFu);
         BulkRandomSource::skipBits(position, 16);
         if (accepted<kind>(p)) [[likely]]
-            return character<kind>(p >> 16);
+            return character<kind>(p);
     }
 }
 
@@ -98,8 +108,8 @@ void fill(BulkRandomSource &random, std::span<char> out)
         const std::uint32_t low = product<kind>(bits & 0xFFFFu);
         const std::uint32_t high = product<kind>(bits >> 16);
         if (accepted<kind>(low) & accepted<kind>(high)) [[likely]] {
-            out[i] = character<kind>(low >> 16);
-            out[i + 1] = character<kind>(high >> 16);
+            out[i] = character<kind>(low);
+            out[i + 1] = character<kind>(high);
             BulkRandomSource::skipBits(position, 32);
             i += 2;
         } else {
