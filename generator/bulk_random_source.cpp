@@ -2,6 +2,10 @@
 
 #include <sodium.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace zykgen {
 
 namespace {
@@ -89,8 +93,56 @@ template <PasswordKind kind>
     }
 }
 
-// Two characters from 32 bits whenever neither half needs a retry, which
-// gives the very characters drawOne gives one after the other.
+#ifdef __SSE2__
+// Eight characters from 128 bits, the same way in eight 16-bit lanes at
+// once (SSE2, which every x86-64 processor has), written out only when
+// none needs a retry.
+template <PasswordKind kind>
+[[gnu::always_inline]] inline bool eightCharacters(std::uint64_t first, std::uint64_t second, char *out)
+{
+    const __m128i bits = _mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(first));
+    const auto all = [](int value) { return _mm_set1_epi16(static_cast<short>(value)); };
+    // 0 to 51 into A to Z, a to z
+    const auto letters = [&all](__m128i index) {
+        return _mm_add_epi16(_mm_add_epi16(index, all('A')), _mm_and_si128(_mm_cmpgt_epi16(index, all(25)), all(6)));
+    };
+    __m128i tooLow;  // what the low half of the product is compared with, per lane
+    __m128i low;
+    __m128i characters;
+    if constexpr (kind == PasswordKind::LettersAndDigits) {
+        const __m128i isLetter = _mm_srai_epi16(bits, 15);
+        const __m128i fifteen = _mm_and_si128(bits, all(0x7FFF));
+        const __m128i n = _mm_add_epi16(all(10), _mm_and_si128(isLetter, all(42)));
+        const __m128i productLow = _mm_mullo_epi16(fifteen, n);
+        const __m128i productHigh = _mm_mulhi_epu16(fifteen, n);
+        // the product over 2^15
+        const __m128i outcome = _mm_or_si128(_mm_slli_epi16(productHigh, 1), _mm_srli_epi16(productLow, 15));
+        low = _mm_and_si128(productLow, all(0x7FFF));
+        tooLow = all(8);
+        characters = _mm_or_si128(_mm_and_si128(isLetter, letters(outcome)),
+                                  _mm_andnot_si128(isLetter, _mm_add_epi16(outcome, all('0'))));
+    } else {
+        const __m128i n = all(int(outcomes<kind>()));
+        low = _mm_mullo_epi16(bits, n);
+        tooLow = all(int((std::uint32_t{1} << 16) % outcomes<kind>()));
+        const __m128i outcome = _mm_mulhi_epu16(bits, n);
+        if constexpr (kind == PasswordKind::DigitsOnly)
+            characters = _mm_add_epi16(outcome, all('0'));
+        else
+            characters = letters(outcome);
+    }
+    // tooLow - low saturates to 0 exactly where low >= tooLow
+    const __m128i retry = _mm_subs_epu16(tooLow, low);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(retry, _mm_setzero_si128())) != 0xFFFF) [[unlikely]]
+        return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(characters, characters));
+    return true;
+}
+#endif
+
+// Eight characters from 128 bits, or two from 32, whenever none of them
+// needs a retry; else one the plain way. Either gives the very characters
+// drawOne gives one after the other.
 template <PasswordKind kind>
 void fill(BulkRandomSource &random, std::span<char> out)
 {
@@ -104,6 +156,28 @@ void fill(BulkRandomSource &random, std::span<char> out)
     };
     std::size_t i = 0;
     while (i + 2 <= out.size()) {
+#ifdef __SSE2__
+        // 128 bits read ahead on a copy, within the block (so no refill),
+        // and taken only when all eight characters come from them
+        if (i + 8 <= out.size() && position.next + 4 <= BulkRandomSource::kBlockWords) {
+            BulkRandomSource::Position ahead = position;
+            // in registers: four stores read back as one vector would stall
+            const auto next64 = [&random, &ahead] {
+                std::uint64_t bits = random.peekBits(ahead);
+                BulkRandomSource::skipBits(ahead, 32);
+                bits |= std::uint64_t{random.peekBits(ahead)} << 32;
+                BulkRandomSource::skipBits(ahead, 32);
+                return bits;
+            };
+            const std::uint64_t first = next64();
+            const std::uint64_t second = next64();
+            if (eightCharacters<kind>(first, second, &out[i])) [[likely]] {
+                position = ahead;
+                i += 8;
+                continue;
+            }
+        }
+#endif
         const std::uint32_t bits = random.peekBits(position);
         const std::uint32_t low = product<kind>(bits & 0xFFFFu);
         const std::uint32_t high = product<kind>(bits >> 16);
