@@ -98,9 +98,8 @@ template <PasswordKind kind>
 // once (SSE2, which every x86-64 processor has), written out only when
 // none needs a retry.
 template <PasswordKind kind>
-[[gnu::always_inline]] inline bool eightCharacters(std::uint64_t first, std::uint64_t second, char *out)
+[[gnu::always_inline]] inline bool eightCharacters(__m128i bits, char *out)
 {
-    const __m128i bits = _mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(first));
     const auto all = [](int value) { return _mm_set1_epi16(static_cast<short>(value)); };
     // 0 to 51 into A to Z, a to z
     const auto letters = [&all](__m128i index) {
@@ -157,22 +156,18 @@ void fill(BulkRandomSource &random, std::span<char> out)
     std::size_t i = 0;
     while (i + 2 <= out.size()) {
 #ifdef __SSE2__
-        // 128 bits read ahead on a copy, within the block (so no refill),
-        // and taken only when all eight characters come from them
-        if (i + 8 <= out.size() && position.next + 4 <= BulkRandomSource::kBlockWords) {
-            BulkRandomSource::Position ahead = position;
-            // in registers: four stores read back as one vector would stall
-            const auto next64 = [&random, &ahead] {
-                std::uint64_t bits = random.peekBits(ahead);
-                BulkRandomSource::skipBits(ahead, 32);
-                bits |= std::uint64_t{random.peekBits(ahead)} << 32;
-                BulkRandomSource::skipBits(ahead, 32);
-                return bits;
-            };
-            const std::uint64_t first = next64();
-            const std::uint64_t second = next64();
-            if (eightCharacters<kind>(first, second, &out[i])) [[likely]] {
-                position = ahead;
+        // 128 bits straight from the block, after the 0 or 16 bits held,
+        // taken only when all eight characters come from them
+        const std::uint32_t *words = random.nextFourWords(position);
+        if (i + 8 <= out.size() && words && (position.count == 0 || position.count == 16)) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words));
+            // only after a retry are 16 bits held; the two cases swap rarely
+            const bool held = position.count == 16;
+            const __m128i bits = held ? _mm_insert_epi16(_mm_slli_si128(block, 2), int(position.bits), 0) : block;
+            if (eightCharacters<kind>(bits, &out[i])) [[likely]] {
+                BulkRandomSource::advance(position);
+                if (held)
+                    position.bits = std::uint16_t(_mm_extract_epi16(block, 7));
                 i += 8;
                 continue;
             }
