@@ -90,6 +90,17 @@ nothing_of_ours() {  # no file or registry entry of zykgen or Quorvin in the pre
 }
 check "nothing of ours is left in the prefix" nothing_of_ours
 
+# --- no folder given: Program Files\Quorvin\zykgen, for all users -----------
+default='C:\Program Files\Quorvin\zykgen'
+install_default() { wine cmd /c "C:\\setup.exe /S" && wineserver -w; }
+check "silent install with no folder given" install_default
+check "… goes to „$default“" same_files "$(unix_path "$default")"
+check "… and Apps & Features says so" test "$(key_value InstallLocation)" = "$default"
+uninstall_default() { wine "$default\\uninstall.exe" /S && wineserver -w; }
+check "silent uninstall of it" uninstall_default
+for _ in $(seq 100); do [ -e "$(unix_path "$default")/uninstall.exe" ] || break; sleep 0.1; done
+check "nothing of ours is left after it" nothing_of_ours
+
 # --- the portable zip: unpacked anywhere, it runs and leaves no trace -------
 stick="$drive_c/Mein Stick/Prüfung äöü ß"
 mkdir -p "$stick"
