@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -81,6 +83,7 @@ private slots:
     void noScheduler();
     void frozenServiceKeepsWindowAnswering();
     void leavingWhilePrintingWaitsForTheAnswer();
+    void closingProgramAbandonsThePrint();
     void missingPrintModule();
 
 private:
@@ -527,6 +530,29 @@ void TestOrderPrint::leavingWhilePrintingWaitsForTheAnswer()
     QVERIFY2(answerer.seen().first().text.contains(QLatin1String("nicht innerhalb")),
              qPrintable(answerer.seen().first().text));
     QCOMPARE(form.result(), int(QDialog::Accepted));
+}
+
+// The program ending while a print waits (the order form destroyed): the
+// job is given up at the next silent second, not after the service's 12 s,
+// and no message comes for a window that is gone.
+void TestOrderPrint::closingProgramAbandonsThePrint()
+{
+    auto form = std::make_unique<bestellung1>(m_folder);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(m_cups.freeze());
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(form->findChild<Button3D *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::qWait(300);
+    QElapsedTimer closing;
+    closing.start();
+    form.reset();
+    const qint64 took = closing.elapsed();
+    QVERIFY(m_cups.thaw());
+    // well under the 12 s the service is given: a second of silence, and slack
+    QVERIFY2(took < 6000, qPrintable(QStringLiteral("the form took %1 ms to go").arg(took)));
+    QTest::qWait(500);
+    QVERIFY(answerer.seen().isEmpty());
 }
 
 void TestOrderPrint::missingPrintModule()
