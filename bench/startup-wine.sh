@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Start-up time and peak memory of zykgen.exe under Wine against a bare Qt
 # window built with the same toolchain (plain, and with one line of text),
-# both run from one copy of the deployment folder, on a private X server.
-#   bench/startup-wine.sh WINDOWS_BUILD_DIR [RUNS]
+# both run from one copy of the deployment folder, on the X server in
+# DISPLAY (the build's bench_startup_run gives it one of its own, with no
+# window manager, so the driver sees each map at once):
+#   bash tests/private_display.sh bash bench/startup-wine.sh WINDOWS_BUILD_DIR [RUNS]
 # Runs alternate between the two programs (bench/startup.c does the timing:
 # from start until the first window is mapped, and the peak resident memory).
 set -euo pipefail
+: "${DISPLAY:?no X server: run it through tests/private_display.sh}"
 build="$(realpath "${1:?Windows build dir}")"
 runs="${2:-20}"
 source="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
 cleanup() {
     WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true
-    kill "${xvfb:-}" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -27,12 +29,6 @@ for program in zykgen bare_window bare_window_text; do
     chmod +x "$work/$program"
 done
 
-# No window manager: the driver sees each map at once.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
 wineboot --init >/dev/null 2>&1
 wineserver -w
 # One Wine server for all runs, started before them, so no run pays for it.

@@ -1,6 +1,7 @@
-# Sourced by the Windows tests: a fresh Wine prefix in $work/wine, an X
-# server of its own with openbox, and what the Windows side sees through
-# wine_probe.exe ($probe). Needs $work, $probe and check (tests/check.sh).
+# Sourced by the Windows tests, which run on an X server of their own with
+# openbox (tests/private_display.sh --window-manager): a fresh Wine prefix in
+# $work/wine, and what the Windows side sees through wine_probe.exe ($probe).
+# Needs $work, $probe and check (tests/check.sh).
 
 export WINEPREFIX="$work/wine" WINEDEBUG=-all
 # Unix file names (umlauts) are UTF-8 for Wine, whatever the caller's locale.
@@ -9,29 +10,13 @@ export LANG=C.UTF-8
 # into the real home folder for the Start menu shortcuts made here.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEPATH
-exec 3>"$work/xvfb.display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-# Tests add their own helpers' ids to this list.
-stop_at_exit=("$xvfb")
+# Tests add the ids of their own helpers to this list.
+stop_at_exit=()
 end_session() {
     wineserver -k 2>/dev/null || true
-    kill "${stop_at_exit[@]}" 2>/dev/null || true
+    [ ${#stop_at_exit[@]} -eq 0 ] || kill "${stop_at_exit[@]}" 2>/dev/null || true
 }
 trap end_session EXIT
-# Up to 30 s each for the server and for openbox to take it over: a loaded
-# build machine starts them slowly.
-for _ in $(seq 300); do [ -s "$work/xvfb.display" ] && break; sleep 0.1; done
-[ -s "$work/xvfb.display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -1 "$work/xvfb.display")"
-openbox >"$work/openbox.log" 2>&1 &
-stop_at_exit+=("$!")
-for _ in $(seq 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-    { echo "openbox did not take over $DISPLAY"; cat "$work/openbox.log"; exit 1; }
 wineboot --init >/dev/null 2>&1
 wineserver -w
 
