@@ -33,19 +33,13 @@ constexpr std::uint32_t maskIf(bool condition)
     return std::uint32_t{0} - std::uint32_t(condition);
 }
 
-// Kind 1: all ones for a letter, from the top bit.
-constexpr std::uint32_t letterMask(std::uint32_t sixteenBits)
-{
-    return std::uint32_t{0} - (sixteenBits >> 15);
-}
-
 // The product of the draw's bits and its number of outcomes; kind 1 keeps
 // its letter flag in bit 31, far above the product.
 template <PasswordKind kind>
 constexpr std::uint32_t product(std::uint32_t sixteenBits)
 {
     if constexpr (kind == PasswordKind::LettersAndDigits)
-        return ((sixteenBits & 0x7FFFu) * (10 + (42 & letterMask(sixteenBits)))) | (sixteenBits & 0x8000u) << 16;
+        return ((sixteenBits & 0x7FFFu) * (10 + (42 & maskIf(sixteenBits >= 0x8000)))) | (sixteenBits & 0x8000u) << 16;
     else
         return sixteenBits * outcomes<kind>();
 }
@@ -76,7 +70,7 @@ constexpr char character(std::uint32_t product)
     } else {
         // both worked out, one kept
         const std::uint32_t outcome = (product >> 15) & 0x3F;
-        const std::uint32_t isLetter = std::uint32_t{0} - (product >> 31);
+        const std::uint32_t isLetter = maskIf(product >> 31);
         return static_cast<char>((('0' + outcome) & ~isLetter) | (letter(outcome) & isLetter));
     }
 }
