@@ -5,7 +5,7 @@
 #   $ZYK_WINDOWS_SDK_ARCHIVES, or ../shared/windows-sdk of the checkout this
 #   one was cloned from) when they are there and their checksums hold;
 # - otherwise built from Debian's own source packages of qt6-base and
-#   libsodium with the MinGW-w64 cross compiler (about an hour on two cores).
+#   libsodium with the MinGW-w64 cross compiler (about 20 minutes on two cores).
 # The folder is a cache outside the repository:
 # ${XDG_CACHE_HOME:-~/.cache}/zykgen/windows-sdk-qt<version>, or $ZYK_WINDOWS_SDK.
 # Needs the packages of scripts/install-deps.sh windows.
