@@ -3,6 +3,7 @@
 #include "design_font.h"
 
 #include <QPainter>
+#include <QShortcutEvent>
 #include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -18,6 +19,18 @@ Button3D::Button3D(const QString &caption, Picture picture, QWidget *parent)
     setFont(designFont(Face::MsSansSerif, 8.25));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
+}
+
+bool Button3D::event(QEvent *event)
+{
+    // The access key presses the button at once, as on Windows; Qt's own
+    // handling shows the press first and clicks from a timer 100 ms later.
+    // A key shared with another control only moves the focus (Qt's rule).
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+        click();
+        return true;
+    }
+    return QAbstractButton::event(event);
 }
 
 void Button3D::setPictureAbove(bool above)

@@ -45,6 +45,7 @@ public:
     QPalette bevelPalette() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

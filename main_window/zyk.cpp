@@ -175,8 +175,10 @@ void zyk::createPanel()
                        "Button3D6", 480, 2520, 3060, 390);
 
     // Alt+B serves alphNum and Button3D6; the window decides between them.
-    alphNum->installEventFilter(this);
-    Button3D6->installEventFilter(this);
+    // The options' own keys go through the window too: see eventFilter.
+    for (QWidget *keyed : {static_cast<QWidget *>(alphNum), static_cast<QWidget *>(numbersO),
+                           static_cast<QWidget *>(alphaO), static_cast<QWidget *>(Button3D6)})
+        keyed->installEventFilter(this);
 
     connect(Button3D4, &Button3D::clicked, this, &zyk::Button3D4_Click);
     connect(Button3D5, &Button3D::clicked, this, &zyk::Button3D5_Click);
@@ -185,11 +187,26 @@ void zyk::createPanel()
 
 bool zyk::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Shortcut && (watched == alphNum || watched == Button3D6)) {
+    if (event->type() != QEvent::Shortcut)
+        return QWidget::eventFilter(watched, event);
+    if (watched == alphNum || watched == Button3D6) {
         sharedAccessKeyB();
         return true;
     }
+    if (watched == numbersO || watched == alphaO) {
+        selectOption(static_cast<QRadioButton *>(watched));
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void zyk::selectOption(QRadioButton *option)
+{
+    // An option's access key selects it at once, as on Windows; Qt's own
+    // shortcut handling would show a press first and select 100 ms later.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    option->setFocus(Qt::ShortcutFocusReason);
+    option->click();
 }
 
 void zyk::sharedAccessKeyB()
@@ -205,8 +222,7 @@ void zyk::sharedAccessKeyB()
         Button3D6->setFocus(Qt::ShortcutFocusReason);
         return;
     }
-    alphNum->setFocus(Qt::ShortcutFocusReason);
-    alphNum->animateClick();
+    selectOption(alphNum);
 }
 
 void zyk::Form_Load()

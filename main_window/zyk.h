@@ -55,6 +55,7 @@ private:
     // needed; none when the text is still no usable length.
     std::optional<std::size_t> checkLength();
     void sharedAccessKeyB();
+    void selectOption(QRadioButton *option);
     QString askLength(const QString &message);
 
     RandomSource &m_random;

@@ -292,8 +292,10 @@ void TestMainWindow::accessKeys()
     QVERIFY(widget);
     QCOMPARE(QKeySequence::mnemonic(widget->text()), QKeySequence(Qt::ALT | Qt::Key(key)));
     if (qobject_cast<QRadioButton *>(widget)) {
+        // selected at once, as on Windows, with the focus on it
         QTest::keyClick(m_window.get(), Qt::Key(key), Qt::AltModifier);
-        QTRY_VERIFY(qobject_cast<QRadioButton *>(widget)->isChecked());
+        QVERIFY(widget->isChecked());
+        QCOMPARE(QApplication::focusWidget(), widget);
     }
 }
 
@@ -337,7 +339,7 @@ void TestMainWindow::sharedAccessKey()
         QTest::keyClick(m_window->windowHandle(), Qt::Key_B, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget()->objectName(), expected);
         // the option is selected as the key brings the focus to it, and stays so
-        QTRY_VERIFY(option->isChecked());
+        QVERIFY(option->isChecked());
     }
     QTest::qWait(150);  // a press would show by now
     QCOMPARE(homePagePressed.count(), 0);

@@ -337,7 +337,7 @@ void TestOrderWindow::printKeyWithoutPrinter()
     MessageBoxAnswerer answerer;
     QSignalSpy pressed(control<Button3D>(&form, "Command1"), &Button3D::clicked);
     QTest::keyClick(text, Qt::Key_B, Qt::AltModifier);
-    QTRY_COMPARE(pressed.count(), 1);
+    QCOMPARE(pressed.count(), 1);
     QTRY_COMPARE(answerer.seen().size(), 1);
     const MessageBoxAnswerer::Seen seen = answerer.seen().first();
     QCOMPARE(seen.icon, QMessageBox::Warning);
@@ -391,7 +391,7 @@ void TestOrderWindow::openedModallyFromMainWindow()
     main.activateWindow();
     QTRY_VERIFY(main.isActiveWindow());
     QTest::keyClick(main.windowHandle(), Qt::Key_G, Qt::AltModifier);
-    QTRY_COMPARE(password->text().size(), 6);
+    QCOMPARE(password->text().size(), 6);
 }
 
 void TestOrderWindow::everyOpeningReadsAfresh()

@@ -256,7 +256,6 @@ void TestWindows::onlyOwnButtonCloses()
             button->setFocus();
             QTest::keyClick(button, Qt::Key_Space);
         }
-        // access keys click after a short show of the button going down
         closedByAttempt = QTest::qWaitFor([&] { return !dialog->isVisible(); }, closes ? 2000 : 300);
         if (!closedByAttempt) {
             if (auto *text = dialog->findChild<QPlainTextEdit *>())
