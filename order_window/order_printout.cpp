@@ -16,14 +16,20 @@ namespace {
 constexpr QLatin1String kIndent("     ");
 constexpr int kTabColumns = 8;
 
-// Every character one column: the printout's face has a fixed pitch.
-QString expandTabs(const QString &line)
+// Every character one column: the printout's face has a fixed pitch. Blanks
+// at the end carry no ink and are left out: Qt lays out at most 4096
+// characters to a line, so a long run of them would print as empty lines.
+QString printedLine(const QString &line)
 {
-    if (!line.contains(QLatin1Char('\t')))
-        return line;
+    qsizetype end = line.size();
+    while (end > 0 && (line.at(end - 1) == QLatin1Char(' ') || line.at(end - 1) == QLatin1Char('\t')))
+        --end;
+    const QString kept = line.left(end);
+    if (!kept.contains(QLatin1Char('\t')))
+        return kept;
     QString expanded;
-    expanded.reserve(line.size());
-    for (const QChar c : line) {
+    expanded.reserve(kept.size());
+    for (const QChar c : kept) {
         if (c == QLatin1Char('\t'))
             expanded += QString(kTabColumns - expanded.size() % kTabColumns, QLatin1Char(' '));
         else
@@ -38,7 +44,7 @@ QStringList printoutLines(const QString &text, const QDateTime &printedAt)
 {
     QStringList lines;
     for (const QString &line : text.split(QLatin1Char('\n')))
-        lines << expandTabs(line);
+        lines << printedLine(line);
     lines << QString();
     lines << QString(kIndent) + QString(80, QLatin1Char('_'));
     // Fixed figures whatever the user's locale: mm-dd-yyyy, 24-hour clock.

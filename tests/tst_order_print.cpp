@@ -348,9 +348,10 @@ void TestOrderPrint::tabsAsOnScreen()
     QFETCH(QString, line);
     QFETCH(QStringList, words);
     QFETCH(QList<int>, columns);
-    // A line of nothing but tabs, around it, stays one line as in the box.
+    // A line of nothing but tabs, around it, stays one line as in the box,
+    // even 64 KiB of them.
     bestellung1 form(m_folder);
-    text(form)->setPlainText(QStringLiteral("Anfang\n") + QString(12, QLatin1Char('\t')) + QLatin1Char('\n') + line
+    text(form)->setPlainText(QStringLiteral("Anfang\n") + QString(64 * 1024, QLatin1Char('\t')) + QLatin1Char('\n') + line
                              + QStringLiteral("\nEnde"));
     const QStringList lines = print(form);
     QVERIFY2(lines.size() > 4, qPrintable(lines.join(QLatin1Char('\n'))));
