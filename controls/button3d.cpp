@@ -3,8 +3,8 @@
 #include "design_font.h"
 
 #include <QPainter>
-#include <QShortcutEvent>
 #include <QPainterPath>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <qdrawutil.h>

@@ -29,6 +29,7 @@
 #include <QResizeEvent>
 
 #include <climits>
+#include <initializer_list>
 
 #include <sodium.h>
 
@@ -176,8 +177,7 @@ void zyk::createPanel()
 
     // Alt+B serves alphNum and Button3D6; the window decides between them.
     // The options' own keys go through the window too: see eventFilter.
-    for (QWidget *keyed : {static_cast<QWidget *>(alphNum), static_cast<QWidget *>(numbersO),
-                           static_cast<QWidget *>(alphaO), static_cast<QWidget *>(Button3D6)})
+    for (QWidget *keyed : std::initializer_list<QWidget *>{alphNum, numbersO, alphaO, Button3D6})
         keyed->installEventFilter(this);
 
     connect(Button3D4, &Button3D::clicked, this, &zyk::Button3D4_Click);
@@ -217,8 +217,8 @@ void zyk::sharedAccessKeyB()
     // of sight, so the key stays on the option then.
     const QRect homePage(Button3D6->mapTo(this, QPoint(0, 0)), Button3D6->size());
     const bool homePageInView = rect().contains(homePage);
-    setAttribute(Qt::WA_KeyboardFocusChange);
     if (homePageInView && alphNum->hasFocus()) {
+        setAttribute(Qt::WA_KeyboardFocusChange);
         Button3D6->setFocus(Qt::ShortcutFocusReason);
         return;
     }
