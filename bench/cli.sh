@@ -13,7 +13,7 @@ passwords=200000
 length=16
 
 for tool in pwgen openssl /usr/bin/time; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh test installs it)" >&2; exit 1; }
 done
 
 # The same output for all three: count and size of the lines.

@@ -4,17 +4,14 @@
 set -euo pipefail
 build="$(realpath "${1:?build dir}")"
 runs="${2:-30}"
-display=":$((RANDOM % 400 + 500))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-for _ in $(seq 100); do
-    [ -S "/tmp/.X11-unix/X${display#:}" ] && break
-    sleep 0.1
-done
+if [ -z "${ZYK_BENCH_ON_DISPLAY:-}" ]; then
+    # Again, on an X server of its own.
+    export ZYK_BENCH_ON_DISPLAY=1
+    exec bash "$(dirname "$0")/../tests/private_display.sh" --screen 1280x1024x24 bash "$0" "$build" "$runs"
+fi
 runtime="$(mktemp -d)"
-trap 'kill $xvfb 2>/dev/null; rm -rf "$runtime"' EXIT
-export DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime"
+trap 'rm -rf "$runtime"' EXIT
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime"
 echo "== zykgen against a bare window"
 "$build/bench/bench_startup" "$runs" "$build/zykgen" "$build/bench/bare_window"
 echo "== zykgen against a bare window with one line of text (fonts loaded)"

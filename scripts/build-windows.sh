@@ -9,7 +9,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-win}")"
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" build windows
 sdk="$(bash "$root/scripts/windows-sdk.sh")"
 
 cmake -G Ninja -S "$root" -B "$build" \

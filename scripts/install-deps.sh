@@ -1,44 +1,70 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing zykgen needs on Debian 12.
-# Installs only what is missing, so a second run costs a few seconds.
+# Installs what zykgen needs on Debian 12, by stage:
+#   install-deps.sh build      compile and run the programs (the default)
+#   install-deps.sh test       the test suite's servers and tools
+#   install-deps.sh windows    cross-build the Windows programs, run them under Wine
+# Installs only what is missing, so a second run costs a few seconds. Run as
+# root or as a user who may use sudo.
 set -euo pipefail
 
-packages=(
-    # build
+stage_build=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsodium-dev
-    # German standard dialogs; metric-compatible Arial / Courier New
-    qt6-translations-l10n fonts-liberation2
-    # tests: a real X server and its tools, a real print queue, PDF text
-    xvfb xauth xdotool xclip imagemagick openbox x11-utils
-    cups cups-client cups-filters poppler-utils
     # printing: jobs go to CUPS through libcups
     libcups2-dev
-    # the desktop's opener; benchmark peers
-    xdg-utils pwgen openssl time bc
+    # the platform plug-in that draws the windows; German standard dialogs;
+    # metric-compatible Arial / Courier New; the desktop's opener
+    qt6-qpa-plugins qt6-translations-l10n fonts-liberation2 xdg-utils
+)
+stage_test=(
+    # a real X server and its tools, a real print queue, PDF text
+    xvfb xauth xdotool xclip imagemagick openbox x11-utils
+    cups cups-client cups-filters poppler-utils
+    # benchmark peers
+    pwgen openssl time bc
     # install tree and Debian package checks
     file dpkg-dev desktop-file-utils appstream
-    # the Windows programs: the MinGW-w64 cross compiler with POSIX threads
-    # (Qt 6 needs them), Wine to run and test them, a window manager for
-    # that; autotools for libsodium when there is no prebuilt Windows SDK;
-    # NSIS for the setup program, unzip to test the portable zip
+)
+stage_windows=(
+    # the MinGW-w64 cross compiler with POSIX threads (Qt 6 needs them), Wine
+    # to run and test the programs, a window manager and X server for that;
+    # autotools for libsodium when there is no prebuilt Windows SDK; NSIS for
+    # the setup program, unzip to test the portable zip
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools ninja-build
-    wine wine64 openbox autoconf automake libtool
+    wine wine64 xvfb xauth openbox x11-utils xdotool autoconf automake libtool
     nsis unzip
 )
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-        || missing+=("$package")
-done
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-
+[ $# -gt 0 ] || set -- build
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq "${missing[@]}"
+updated=false
+
+install_missing() {  # install_missing [APT-OPTION...] -- PACKAGE...
+    local options=()
+    while [ "$1" != -- ]; do options+=("$1"); shift; done
+    shift
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$package")
+    done
+    [ ${#missing[@]} -gt 0 ] || return 0
+    if ! $updated; then
+        $sudo apt-get update -qq
+        updated=true
+    fi
+    $sudo apt-get install -y -qq "${options[@]}" "${missing[@]}"
+}
+
+for stage in "$@"; do
+    case "$stage" in
+    # Only what is listed: Recommends would pull in a desktop's worth.
+    build) install_missing --no-install-recommends -- "${stage_build[@]}" ;;
+    test) install_missing -- "${stage_test[@]}" ;;
+    windows) install_missing -- "${stage_windows[@]}" ;;
+    *) echo "install-deps.sh: unknown stage '$stage' (build, test, windows)" >&2; exit 2 ;;
+    esac
+done

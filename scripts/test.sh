@@ -6,7 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" build test windows
 
 export QT_QPA_PLATFORM=offscreen
 # Only the real clipboard and window-manager tests start their own X server.

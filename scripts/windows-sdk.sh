@@ -8,7 +8,7 @@
 #   libsodium with the MinGW-w64 cross compiler (about 20 minutes on two cores).
 # The folder is a cache outside the repository:
 # ${XDG_CACHE_HOME:-~/.cache}/zykgen/windows-sdk-qt<version>, or $ZYK_WINDOWS_SDK.
-# Needs the packages of scripts/install-deps.sh windows.
+# Needs the packages of `scripts/install-deps.sh build windows`; runs as any user.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -20,8 +20,13 @@ sdk="${ZYK_WINDOWS_SDK:-${XDG_CACHE_HOME:-$HOME/.cache}/zykgen/windows-sdk-qt$qt
 # clone made elsewhere finds them beside the checkout it was cloned from.
 archives="${ZYK_WINDOWS_SDK_ARCHIVES:-}"
 if [ -z "$archives" ]; then
-    for candidate in "$root/../shared/windows-sdk" \
-        "$(git -C "$root" config --get remote.origin.url 2>/dev/null || true)/../shared/windows-sdk"; do
+    # The origin counts only when it is a folder on this machine (a path or a
+    # file:// address), not a server.
+    origin="$(git -C "$root" config --get remote.origin.url 2>/dev/null || true)"
+    origin="${origin#file://}"
+    candidates=("$root/../shared/windows-sdk")
+    [ -n "$origin" ] && [ -d "$origin" ] && candidates+=("$origin/../shared/windows-sdk")
+    for candidate in "${candidates[@]}"; do
         if [ -f "$candidate/SHA256SUMS" ]; then
             archives="$(realpath "$candidate")"
             break
@@ -53,16 +58,35 @@ unpack_prebuilt() {
     tar -xJf "$archives"/libsodium-*-mingw-w64-x86_64.tar.xz -C "$work"
 }
 
-# Debian's sources: apt checks them against the signed archive index.
+# Debian's source packages through an apt state of our own in the cache:
+# nothing of the system's apt set-up changes and no root is needed; apt still
+# checks every file against Debian's signed index.
 fetch_sources() {
-    local sources=/etc/apt/sources.list.d/debian.sources
-    if ! apt-get source --print-uris qt6-base >/dev/null 2>&1; then
-        say "enabling Debian's source packages in $sources"
-        sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
-        apt-get update -qq
+    local apt="$work/apt"
+    mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/sources.list.d"
+    : >"$apt/sources.list"
+    # The machine's own Debian mirrors (deb822 stanzas and one-line entries),
+    # as deb-src.
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        awk -v RS= -v ORS='\n\n' '/URIs:[^\n]*debian/ && /Types:[^\n]*deb/ {
+            sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$file" >>"$apt/sources.list.d/debian.sources"
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' "$file" >>"$apt/sources.list"
+    done
+    if ! grep -q . "$apt/sources.list" "$apt/sources.list.d/debian.sources" 2>/dev/null; then
+        printf '%s\n' "deb-src http://deb.debian.org/debian bookworm main" \
+            "deb-src http://deb.debian.org/debian-security bookworm-security main" >"$apt/sources.list"
     fi
+    local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt" -o "Dir::Cache::archives=$apt/archives"
+        -o Debug::NoLocking=true -o APT::Sandbox::User="$(id -un)")
+    apt-get "${options[@]}" update -qq >&2
     mkdir -p "$work/src"
-    (cd "$work/src" && apt-get source --download-only -qq qt6-base libsodium >&2)
+    (cd "$work/src" && apt-get "${options[@]}" source --download-only -qq qt6-base libsodium >&2)
 }
 
 build_from_source() {
