@@ -19,6 +19,8 @@ packages=(
     xdg-utils pwgen openssl time bc
     # install tree and Debian package checks
     file dpkg-dev desktop-file-utils appstream
+    # formatting a change (.clang-format)
+    clang-format
     # the Windows programs: the MinGW-w64 cross compiler with POSIX threads
     # (Qt 6 needs them), Wine to run and test them, a window manager for
     # that; autotools for libsodium when there is no prebuilt Windows SDK;
