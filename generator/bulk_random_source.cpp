@@ -2,7 +2,10 @@
 
 #include <sodium.h>
 
-#ifdef __SSE2__
+// ZYK_NO_LANES: a build without the eight lanes, for bench_cli to set the
+// two side by side.
+#if defined(__SSE2__) && !defined(ZYK_NO_LANES)
+#define ZYK_LANES 1
 #include <emmintrin.h>
 #endif
 
@@ -75,7 +78,7 @@ constexpr char character(std::uint32_t product)
     }
 }
 
-#ifdef __SSE2__
+#ifdef ZYK_LANES
 // Eight characters from 128 bits, the same way in eight 16-bit lanes at
 // once (SSE2, which every x86-64 processor has), written out only when
 // none needs a retry.
@@ -161,7 +164,7 @@ void BulkRandomSource::fill(std::span<char> out)
     };
     std::size_t i = 0;
     while (i + 2 <= out.size()) {
-#ifdef __SSE2__
+#ifdef ZYK_LANES
         // 128 bits straight from the block, after the 0 or 16 bits held,
         // taken only when all eight characters come from them
         const std::uint32_t *words = nextFourWords(position);
