@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "usage.h"
 
 #include <charconv>
 #include <cmath>
@@ -185,8 +186,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments)
 
 std::string helpText()
 {
-    return "Aufruf: zykgen-cli [-k|--kind 1|2|3] [-l|--length N] [-n|--count N] [--entropy]\n"
-           "                  [-h|--help] [--version]\n"
+    return std::string("Aufruf: zykgen-cli ") + kUsageFirstLine + "\n                  " + kUsageSecondLine + "\n"
            "\n"
            "Erzeugt zufällige Passwörter, eines je Zeile, aus der Zufallsquelle des\n"
            "Betriebssystems.\n"
@@ -211,8 +211,7 @@ std::string helpText()
 
 std::string usageHint()
 {
-    return "Aufruf: zykgen-cli [-k|--kind 1|2|3] [-l|--length N] [-n|--count N] [--entropy]\n"
-           "„zykgen-cli --help“ zeigt mehr.\n";
+    return std::string("Aufruf: zykgen-cli ") + kUsageFirstLine + "\n„zykgen-cli --help“ zeigt mehr.\n";
 }
 
 std::string formatBits(double bits)

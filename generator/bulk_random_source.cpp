@@ -2,7 +2,10 @@
 
 #include <sodium.h>
 
-#ifdef __SSE2__
+// ZYK_NO_LANES: a build without the eight lanes, for bench_cli to set the
+// two side by side.
+#if defined(__SSE2__) && !defined(ZYK_NO_LANES)
+#define ZYK_LANES 1
 #include <emmintrin.h>
 #endif
 
@@ -75,19 +78,7 @@ constexpr char character(std::uint32_t product)
     }
 }
 
-// One character, 16 bits at a time; out of line, for the rare retry.
-template <PasswordKind kind>
-[[gnu::noinline]] char drawOne(BulkRandomSource &random, BulkRandomSource::Position &position)
-{
-    for (;;) {
-        const std::uint32_t p = product<kind>(random.peekBits(position) & 0xFFFFu);
-        BulkRandomSource::skipBits(position, 16);
-        if (accepted<kind>(p)) [[likely]]
-            return character<kind>(p);
-    }
-}
-
-#ifdef __SSE2__
+#ifdef ZYK_LANES
 // Eight characters from 128 bits, the same way in eight 16-bit lanes at
 // once (SSE2, which every x86-64 processor has), written out only when
 // none needs a retry.
@@ -133,57 +124,6 @@ template <PasswordKind kind>
 }
 #endif
 
-// Eight characters from 128 bits, or two from 32, whenever none of them
-// needs a retry; else one the plain way. Either gives the very characters
-// drawOne gives one after the other.
-template <PasswordKind kind>
-void fill(BulkRandomSource &random, std::span<char> out)
-{
-    BulkRandomSource::Position position = random.position();
-    // on a copy, so that position itself can stay in registers
-    const auto drawAlone = [&random, &position] {
-        BulkRandomSource::Position held = position;
-        const char c = drawOne<kind>(random, held);
-        position = held;
-        return c;
-    };
-    std::size_t i = 0;
-    while (i + 2 <= out.size()) {
-#ifdef __SSE2__
-        // 128 bits straight from the block, after the 0 or 16 bits held,
-        // taken only when all eight characters come from them
-        const std::uint32_t *words = random.nextFourWords(position);
-        if (i + 8 <= out.size() && words && (position.count == 0 || position.count == 16)) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words));
-            // only after a retry are 16 bits held; the two cases swap rarely
-            const bool held = position.count == 16;
-            const __m128i bits = held ? _mm_insert_epi16(_mm_slli_si128(block, 2), int(position.bits), 0) : block;
-            if (eightCharacters<kind>(bits, &out[i])) [[likely]] {
-                BulkRandomSource::advance(position);
-                if (held)
-                    position.bits = std::uint16_t(_mm_extract_epi16(block, 7));
-                i += 8;
-                continue;
-            }
-        }
-#endif
-        const std::uint32_t bits = random.peekBits(position);
-        const std::uint32_t low = product<kind>(bits & 0xFFFFu);
-        const std::uint32_t high = product<kind>(bits >> 16);
-        if (accepted<kind>(low) & accepted<kind>(high)) [[likely]] {
-            out[i] = character<kind>(low);
-            out[i + 1] = character<kind>(high);
-            BulkRandomSource::skipBits(position, 32);
-            i += 2;
-        } else {
-            out[i++] = drawAlone();
-        }
-    }
-    if (i < out.size())
-        out[i] = drawAlone();
-    random.setPosition(position);
-}
-
 } // namespace
 
 void BulkRandomSource::fillFromSystem(std::span<std::uint32_t> words)
@@ -196,17 +136,80 @@ void BulkRandomSource::fillFromSystem(std::span<std::uint32_t> words)
     sodium_memzero(seed, sizeof seed);
 }
 
-void drawCharacters(BulkRandomSource &random, PasswordKind kind, std::span<char> out)
+// One character, 16 bits at a time; out of line, for the rare retry.
+template <PasswordKind kind>
+[[gnu::noinline]] char BulkRandomSource::drawOne(Position &position)
+{
+    for (;;) {
+        const std::uint32_t p = product<kind>(peekBits(position) & 0xFFFFu);
+        skipBits(position, 16);
+        if (accepted<kind>(p)) [[likely]]
+            return character<kind>(p);
+    }
+}
+
+// Eight characters from 128 bits, or two from 32, whenever none of them
+// needs a retry; else one the plain way. Either gives the very characters
+// drawOne gives one after the other.
+template <PasswordKind kind>
+void BulkRandomSource::fill(std::span<char> out)
+{
+    Position position = m_position;
+    // on a copy, so that position itself can stay in registers
+    const auto drawAlone = [this, &position] {
+        Position held = position;
+        const char c = drawOne<kind>(held);
+        position = held;
+        return c;
+    };
+    std::size_t i = 0;
+    while (i + 2 <= out.size()) {
+#ifdef ZYK_LANES
+        // 128 bits straight from the block, after the 0 or 16 bits held,
+        // taken only when all eight characters come from them
+        const std::uint32_t *words = nextFourWords(position);
+        if (i + 8 <= out.size() && words && (position.count == 0 || position.count == 16)) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words));
+            // only after a retry are 16 bits held; the two cases swap rarely
+            const bool held = position.count == 16;
+            const __m128i bits = held ? _mm_insert_epi16(_mm_slli_si128(block, 2), int(position.bits), 0) : block;
+            if (eightCharacters<kind>(bits, &out[i])) [[likely]] {
+                advance(position);
+                if (held)
+                    position.bits = std::uint16_t(_mm_extract_epi16(block, 7));
+                i += 8;
+                continue;
+            }
+        }
+#endif
+        const std::uint32_t bits = peekBits(position);
+        const std::uint32_t low = product<kind>(bits & 0xFFFFu);
+        const std::uint32_t high = product<kind>(bits >> 16);
+        if (accepted<kind>(low) & accepted<kind>(high)) [[likely]] {
+            out[i] = character<kind>(low);
+            out[i + 1] = character<kind>(high);
+            skipBits(position, 32);
+            i += 2;
+        } else {
+            out[i++] = drawAlone();
+        }
+    }
+    if (i < out.size())
+        out[i] = drawAlone();
+    m_position = position;
+}
+
+void BulkRandomSource::drawCharacters(PasswordKind kind, std::span<char> out)
 {
     // One loop per kind, so that the kind's draws are laid out without a
     // branch on the kind inside.
     switch (kind) {
     case PasswordKind::LettersAndDigits:
-        return fill<PasswordKind::LettersAndDigits>(random, out);
+        return fill<PasswordKind::LettersAndDigits>(out);
     case PasswordKind::DigitsOnly:
-        return fill<PasswordKind::DigitsOnly>(random, out);
+        return fill<PasswordKind::DigitsOnly>(out);
     case PasswordKind::LettersOnly:
-        return fill<PasswordKind::LettersOnly>(random, out);
+        return fill<PasswordKind::LettersOnly>(out);
     }
 }
 

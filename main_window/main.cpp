@@ -1,5 +1,5 @@
-#include "core_dumps.h"
 #include "desktop_look.h"
+#include "process_memory.h"
 #include "random_source.h"
 #include "zyk.h"
 
@@ -7,7 +7,7 @@
 
 int main(int argc, char *argv[])
 {
-    zykgen::switchOffCoreDumps();
+    zykgen::protectProcessMemory();
     QApplication app(argc, argv);
     zykgen::applyDesktopLook(app);
 

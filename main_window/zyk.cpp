@@ -10,16 +10,16 @@
 #include "maker.h"
 #include "module1.h"
 #include "password_generator.h"
-#include "version.h"
 #include "program_icon.h"
 #include "random_source.h"
 #include "secret_clipboard.h"
 #include "twips.h"
+#include "version.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>

@@ -49,8 +49,9 @@ QStringList printoutLines(const QString &text, const QDateTime &printedAt)
     lines << QString(kIndent) + QString(80, QLatin1Char('_'));
     // Fixed figures whatever the user's locale: mm-dd-yyyy, 24-hour clock.
     const QLocale c = QLocale::c();
-    lines << QString(kIndent) + QStringLiteral("Ausgedruckt am: ") + c.toString(printedAt.date(), QStringLiteral("MM-dd-yyyy"))
-                 + QStringLiteral(" um ") + c.toString(printedAt.time(), QStringLiteral("HH:mm:ss"))
+    lines << QString(kIndent) + QStringLiteral("Ausgedruckt am: ")
+                 + c.toString(printedAt.date(), QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" um ")
+                 + c.toString(printedAt.time(), QStringLiteral("HH:mm:ss"))
                  + QStringLiteral(" mit dem Programm ZYK V%1.").arg(QLatin1String(kShownVersion));
     return lines;
 }

@@ -25,6 +25,8 @@ stage_test=(
     pwgen openssl time bc
     # install tree and Debian package checks
     file dpkg-dev desktop-file-utils appstream
+    # formatting a change (.clang-format)
+    clang-format
 )
 stage_windows=(
     # the MinGW-w64 cross compiler with POSIX threads (Qt 6 needs them), Wine

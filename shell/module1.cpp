@@ -10,18 +10,19 @@
 
 namespace zykgen::Module1 {
 
-int openDocument(const QString &target)
+bool openDocument(const QString &target)
 {
 #ifdef Q_OS_WIN
     // The wide form: the 8-bit one mangles addresses outside the code page.
     const HINSTANCE result = ShellExecuteW(nullptr, nullptr, reinterpret_cast<LPCWSTR>(target.utf16()),
                                            nullptr, nullptr, SW_SHOWMAXIMIZED);
-    return static_cast<int>(reinterpret_cast<INT_PTR>(result));
+    // Above 32: handed over; 32 or less is the shell's error code.
+    return reinterpret_cast<INT_PTR>(result) > 32;
 #else
     // The desktop's opener (xdg-open, or the portal) starts detached, so this
     // returns before the browser is up. Window size is the browser's affair.
     const QUrl url = QUrl::fromUserInput(target);
-    return QDesktopServices::openUrl(url) ? kOpened : kNoAssociation;
+    return QDesktopServices::openUrl(url);
 #endif
 }
 

@@ -52,6 +52,17 @@ QImage render(QWidget *widget)
 
 enum class Font { Default, Arial975Bold, SansSerif825Bold, SansSerif12Bold };
 
+// A link alone in a window of its own, shown and active; null if the window
+// never becomes active.
+PkLink *showLink(QWidget &host, const QString &caption)
+{
+    host.resize(200, 60);
+    auto *link = new PkLink(caption, QString(), &host);
+    link->setGeometry(QRect(QPoint(20, 20), link->sizeHint()));
+    host.show();
+    return QTest::qWaitForWindowActive(&host) ? link : nullptr;
+}
+
 } // namespace
 
 class TestAboutWindow : public QObject {
@@ -408,11 +419,8 @@ void TestAboutWindow::linkLook()
 void TestAboutWindow::linkStateColours()
 {
     QWidget host;
-    host.resize(200, 60);
-    auto *link = new PkLink(QStringLiteral("support@quorvin.example"), QString(), &host);
-    link->setGeometry(QRect(QPoint(20, 20), link->sizeHint()));
-    host.show();
-    QVERIFY(QTest::qWaitForWindowActive(&host));
+    PkLink *link = showLink(host, QStringLiteral("support@quorvin.example"));
+    QVERIFY2(link, "the window never became active");
     QWindow *window = host.windowHandle();
     const QPoint away(5, 5);
     const QPoint over = link->geometry().center();
@@ -474,11 +482,8 @@ void TestAboutWindow::linkActivation()
     QFETCH(int, opens);
 
     QWidget host;
-    host.resize(200, 60);
-    auto *link = new PkLink(QStringLiteral("www.example"), QString(), &host);
-    link->setGeometry(QRect(QPoint(20, 20), link->sizeHint()));
-    host.show();
-    QVERIFY(QTest::qWaitForWindowActive(&host));
+    PkLink *link = showLink(host, QStringLiteral("www.example"));
+    QVERIFY2(link, "the window never became active");
     link->setFocus();
     QSignalSpy clicked(link, &PkLink::clicked);
 

@@ -60,6 +60,14 @@ QPlainTextEdit *showWithFocus(bestellung1 &form)
     return QTest::qWaitFor([&] { return QApplication::focusWidget() == text; }) ? text : nullptr;
 }
 
+// The shipped form, shown with the focus in its text box, and the text it
+// showed then. text is null if the focus never got there.
+struct ShownForm {
+    bestellung1 form{QStringLiteral(ZYK_BUILD_DIR)};
+    QPlainTextEdit *text = showWithFocus(form);
+    QString before = text ? text->toPlainText() : QString();
+};
+
 // Presses opener, runs check while the order form it opened is up, then
 // presses "&Zurück" in it; false if no such window came.
 bool whileOrderFormOpen(Button3D *opener, const std::function<void(bestellung1 *)> &check)
@@ -144,10 +152,9 @@ void TestOrderWindow::window()
 
 void TestOrderWindow::tabOrderAndFocus()
 {
-    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
-    QPlainTextEdit *text = showWithFocus(form);
-    QVERIFY2(text, "the text box never got the focus");
-    const QString before = text->toPlainText();
+    ShownForm shown;
+    QVERIFY2(shown.text, "the text box never got the focus");
+    auto &[form, text, before] = shown;
 
     // Tab leaves the text box instead of typing a tab into the form.
     QStringList chain;
@@ -327,10 +334,9 @@ void TestOrderWindow::tabStopsEveryEightColumns()
 
 void TestOrderWindow::printKeyWithoutPrinter()
 {
-    bestellung1 form(QStringLiteral(ZYK_BUILD_DIR));
-    QPlainTextEdit *text = showWithFocus(form);
-    QVERIFY2(text, "the text box never got the focus");
-    const QString before = text->toPlainText();
+    ShownForm shown;
+    QVERIFY2(shown.text, "the text box never got the focus");
+    auto &[form, text, before] = shown;
 
     // Alt+B from inside the text presses "&Bestellung drucken"; with no
     // printer the user is told, and nothing else changes.

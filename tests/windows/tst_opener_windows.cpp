@@ -29,8 +29,7 @@ void TestOpenerWindows::startsMaximizedWithoutWaiting()
         QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/wine_probe.exe"));
     QVERIFY(QFile::exists(probe));
 
-    const int result = openDocument(probe);
-    QVERIFY2(result > 32, qPrintable(QString::number(result)));
+    QVERIFY(openDocument(probe));
     QVERIFY2(!QFile::exists(report), "returned only after the started program had finished");
 
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report), 20000);
@@ -42,8 +41,7 @@ void TestOpenerWindows::startsMaximizedWithoutWaiting()
 void TestOpenerWindows::missingTargetIsRefused()
 {
     QTemporaryDir dir;
-    const int result = openDocument(QDir::toNativeSeparators(dir.filePath(QStringLiteral("fehlt.txt"))));
-    QVERIFY2(result <= 32, qPrintable(QString::number(result)));
+    QVERIFY(!openDocument(QDir::toNativeSeparators(dir.filePath(QStringLiteral("fehlt.txt")))));
 }
 
 QTEST_GUILESS_MAIN(TestOpenerWindows)

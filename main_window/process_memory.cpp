@@ -1,4 +1,4 @@
-#include "core_dumps.h"
+#include "process_memory.h"
 
 #include <QtGlobal>
 
@@ -55,7 +55,7 @@ void denyMemoryAccessToOthers()
 } // namespace
 #endif
 
-void switchOffCoreDumps()
+void protectProcessMemory()
 {
 #if defined(Q_OS_LINUX)
     // No core file, and no core handed to a pipe handler either (systemd-

@@ -1,5 +1,6 @@
 // The built program, started as users start it, with core dumps allowed by
-// the shell (ulimit -c unlimited): it must switch them off for itself.
+// the shell (ulimit -c unlimited): it must switch them off for itself and
+// keep other processes of the same user out of its memory.
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -10,11 +11,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-class TestCoreDumps : public QObject {
+class TestProcessMemory : public QObject {
     Q_OBJECT
 
 private slots:
-    void switchedOffAtStart()
+    void protectedAtStart()
     {
 #if !defined(Q_OS_LINUX)
         QSKIP("Linux only");
@@ -72,5 +73,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCoreDumps)
-#include "tst_core_dumps.moc"
+QTEST_GUILESS_MAIN(TestProcessMemory)
+#include "tst_process_memory.moc"
