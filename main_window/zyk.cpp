@@ -1,5 +1,6 @@
 #include "zyk.h"
 
+#include "accessibility.h"
 #include "bestellung1.h"
 #include "button3d.h"
 #include "centre_on_screen.h"
@@ -313,6 +314,7 @@ void zyk::Button3D2_Click()
 void zyk::Button3D3_Click()
 {
     // The width is the only record of the panel's state.
+    const QString oldCaption = Button3D3->text();
     if (outerWidthTwips() == kUnfoldedWidth) {
         resize(fromTwips(kFoldedWidth - kBorderWidth), m_height);
         Button3D3->setText(QStringLiteral("&Information öffnen"));
@@ -320,6 +322,7 @@ void zyk::Button3D3_Click()
         resize(fromTwips(kUnfoldedWidth - kBorderWidth), m_height);
         Button3D3->setText(QStringLiteral("&Information schließen"));
     }
+    announceCaptionChange(Button3D3, oldCaption);
 }
 
 void zyk::Button3D4_Click()

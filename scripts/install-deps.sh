@@ -13,6 +13,8 @@ packages=(
     # tests: a real X server and its tools, a real print queue, PDF text
     xvfb xauth xdotool xclip imagemagick openbox x11-utils
     cups cups-client cups-filters poppler-utils
+    # tests: screen-reader access through a private AT-SPI bus
+    at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0 python3-gi
     # printing: jobs go to CUPS through libcups
     libcups2-dev
     # the desktop's opener; benchmark peers
