@@ -502,6 +502,19 @@ private:
     QString caption() const { return strippedCaption(button()->text()); }
 };
 
+constexpr char kHeadingProperty[] = "zykgen_heading";
+
+class HeadingAccessible : public QAccessibleWidget {
+public:
+    explicit HeadingAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Heading)
+    {
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+};
+
 QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -511,6 +524,8 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
     if (className == QLatin1String("zykgen::Button3D"))
         return new ButtonAccessible(static_cast<QAbstractButton *>(object));
     auto *widget = static_cast<QWidget *>(object);
+    if (widget->property(kHeadingProperty).toBool())
+        return new HeadingAccessible(widget);
     // Roles Qt cannot know: our headings and pictures, the rules, and a
     // plain widget as a main window (else a "filler" that readers pass by).
     if (className == QLatin1String("zykgen::Label3D"))
@@ -532,6 +547,19 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
 void installAccessibility()
 {
     QAccessible::installFactory(accessibleFactory);
+}
+
+void markAsHeading(QWidget *widget, const QString &name)
+{
+    widget->setProperty(kHeadingProperty, true);
+    widget->setAccessibleName(name);
+    // A label made while readers listen has its interface already; the
+    // next question makes ours.
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
+            made && made->role() != QAccessible::Heading)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
 }
 
 void announceCaptionChange(QAbstractButton *button, const QString &oldCaption)

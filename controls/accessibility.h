@@ -4,6 +4,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QWidget;
 
 namespace zykgen {
 
@@ -28,6 +29,10 @@ TextPiece textPieceAfter(const QString &text, int offset, QAccessible::TextBound
 // give their whole text as one run of attributes. Call once, with the
 // application's set-up, before any window is shown.
 void installAccessibility();
+
+// Presents widget to screen readers as a heading named name; what it holds
+// is then read as part of that name, not again on its own.
+void markAsHeading(QWidget *widget, const QString &name);
 
 // A button's caption changed: screen readers get the new caption as text,
 // which a name-change event over AT-SPI does not carry.

@@ -131,7 +131,11 @@ def query_all_texts(pid):
         for bname, boundary in BOUNDARIES.items():
             for offset in range(0, length + 2):
                 for query in ("getTextAtOffset", "getTextBeforeOffset", "getTextAfterOffset"):
-                    piece, start, end = getattr(text, query)(offset, boundary)
+                    try:
+                        piece, start, end = getattr(text, query)(offset, boundary)
+                    except GLib.GError as error:
+                        check(False, "%s: %s(%d, %s) answered: %s" % (label, query, offset, bname, error.message))
+                        return len(failures)
                     where = "%s: %s(%d, %s) = %r [%d, %d)" % (label, query, offset, bname, piece, start, end)
                     if start >= 0:
                         check(piece == full[start:end], where + " is not the text there")
@@ -158,7 +162,8 @@ def about_checks(app, opener):
     if not check(window is not None, "about window opens by its button's action"):
         return
     check(window.getRole() == pyatspi.ROLE_DIALOG, "about window is a dialog, not %s" % window.getRoleName())
-    check(named(window, "ZYK Veltrano", pyatspi.ROLE_HEADING) is not None, "about window's heading")
+    for heading in ("ZYK Veltrano", "Version 1.0", "Lizenz: FREEWARE"):
+        check(named(window, heading, pyatspi.ROLE_HEADING) is not None, "about window's heading %r" % heading)
     for picture in ("Programmsymbol", "Logo von Quorvin"):
         check(named(window, picture, pyatspi.ROLE_IMAGE) is not None, "picture %r an image" % picture)
     rules = [n for n in descendants(window) if n.getRole() == pyatspi.ROLE_SEPARATOR]
