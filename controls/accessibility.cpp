@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -502,6 +503,51 @@ private:
     QString caption() const { return strippedCaption(button()->text()); }
 };
 
+// An editable combo box as Qt's own presents it, but named by its name or
+// its prompt: Qt's takes the value for the name on Linux ("6"), and readers
+// say that instead of what the box is for.
+class ComboAccessible : public QAccessibleWidget {
+public:
+    explicit ComboAccessible(QComboBox *combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox)
+    {
+    }
+
+    QComboBox *combo() const { return static_cast<QComboBox *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            if (!combo()->accessibleName().isEmpty())
+                return combo()->accessibleName();
+            for (const QLabel *label : combo()->window()->findChildren<QLabel *>()) {
+                if (label->buddy() == combo())
+                    return strippedCaption(label->text());
+            }
+            return QString();
+        case QAccessible::Value:
+            return combo()->currentText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == showMenuAction() || actionName == pressAction()) {
+            // After the answer to the reader, as the list takes the input.
+            QMetaObject::invokeMethod(combo(), &QComboBox::showPopup, Qt::QueuedConnection);
+        } else {
+            QAccessibleWidget::doAction(actionName);
+        }
+    }
+};
+
 constexpr char kHeadingProperty[] = "zykgen_heading";
 
 class HeadingAccessible : public QAccessibleWidget {
@@ -526,6 +572,8 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
     auto *widget = static_cast<QWidget *>(object);
     if (widget->property(kHeadingProperty).toBool())
         return new HeadingAccessible(widget);
+    if (className == QLatin1String("QComboBox") && static_cast<QComboBox *>(widget)->isEditable())
+        return new ComboAccessible(static_cast<QComboBox *>(widget));
     // Roles Qt cannot know: our headings and pictures, the rules, and a
     // plain widget as a main window (else a "filler" that readers pass by).
     if (className == QLatin1String("zykgen::Label3D"))

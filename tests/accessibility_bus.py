@@ -179,6 +179,32 @@ def about_checks(app, opener):
         check(window_named(app, "Copyright", seconds=0) is None, "about window closes by its button's action")
 
 
+def order_checks(app, opener):
+    press(opener)
+    window = window_named(app, "Weitere Programme")
+    if not check(window is not None, "order form opens by its button's action"):
+        return
+    check(window.getRole() == pyatspi.ROLE_DIALOG, "order form is a dialog, not %s" % window.getRoleName())
+    box = next((n for n in descendants(window) if n.getRole() == pyatspi.ROLE_TEXT), None)
+    if check(box is not None, "order form's text"):
+        text = box.queryText()
+        length = text.characterCount
+        check(length > 1000, "order form's text has %d characters" % length)
+        # Its own end, where line edits used to hang.
+        for offset in (length - 1, length, length + 1):
+            for boundary in BOUNDARIES.values():
+                text.getTextAtOffset(offset, boundary)
+                text.getTextBeforeOffset(offset, boundary)
+                text.getTextAfterOffset(offset, boundary)
+    back = named(window, "Zurück", pyatspi.ROLE_PUSH_BUTTON)
+    if check(back is not None, "order form's button 'Zurück'"):
+        press(back)
+        end = time.monotonic() + 5
+        while time.monotonic() < end and window_named(app, "Weitere Programme", seconds=0) is not None:
+            time.sleep(0.1)
+        check(window_named(app, "Weitere Programme", seconds=0) is None, "order form closes by 'Zurück'")
+
+
 def main_checks(zykgen):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     program = subprocess.Popen([zykgen], env=env)
@@ -190,6 +216,9 @@ def main_checks(zykgen):
         if not check(main is not None, "main window shown"):
             return
         check(main.getRole() == pyatspi.ROLE_FRAME, "main window is a frame, not %s" % main.getRoleName())
+        length_box = next((n for n in descendants(main) if n.getRole() == pyatspi.ROLE_COMBO_BOX), None)
+        check(length_box is not None and length_box.name == "Passwortlänge",
+              "length box named 'Passwortlänge', not %r" % (length_box and length_box.name))
         for heading in ("ZYK Veltrano", "Informationen"):
             check(named(main, heading, pyatspi.ROLE_HEADING) is not None, "heading %r" % heading)
 
@@ -226,6 +255,18 @@ def main_checks(zykgen):
                 check(fold.name == caption, "fold button named %r, not %r" % (caption, fold.name))
             pyatspi.Registry.deregisterEventListener(listen, *events)
 
+        copy = named(main, "Passwort kopieren", pyatspi.ROLE_PUSH_BUTTON)
+        if check(copy is not None, "button 'Passwort kopieren'") and password is not None:
+            press(copy)
+            pump(0.5)
+            pasted = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=5)
+            check(pasted.stdout.decode() == password.queryText().getText(0, -1) + "\r\n",
+                  "copied by its action: %r" % pasted.stdout)
+
+        order = named(main, "Weitere Programme von uns", pyatspi.ROLE_PUSH_BUTTON)
+        if check(order is not None, "button 'Weitere Programme von uns'"):
+            order_checks(app, order)
+
         try:
             child = subprocess.run(
                 [sys.executable, __file__, "--texts", str(program.pid)], timeout=TEXT_QUERY_SECONDS
@@ -233,6 +274,13 @@ def main_checks(zykgen):
             check(child.returncode == 0, "text queries: %d faults" % child.returncode)
         except subprocess.TimeoutExpired:
             check(False, "text queries answered within %d s" % TEXT_QUERY_SECONDS)
+
+        leave = named(main, "Programm beenden", pyatspi.ROLE_PUSH_BUTTON)
+        if check(leave is not None, "button 'Programm beenden'") and press(leave):
+            try:
+                check(program.wait(timeout=5) == 0, "zykgen ends with 0 by 'Programm beenden'")
+            except subprocess.TimeoutExpired:
+                check(False, "zykgen ends by 'Programm beenden'")
     finally:
         program.kill()
         program.wait()
