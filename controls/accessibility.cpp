@@ -186,10 +186,42 @@ TextPiece textPieceAfter(const QString &text, int offset, QAccessible::TextBound
 
 namespace {
 
+// The text queries of a single line of text, answered from plainText().
+class SingleLineText : public QAccessibleTextInterface {
+public:
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString all = plainText();
+        startOffset = qBound(0, startOffset, int(all.size()));
+        endOffset = endOffset < 0 ? int(all.size()) : qBound(startOffset, endOffset, int(all.size()));
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(plainText().size()); }
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                             int *endOffset) const override
+    {
+        return answer(textPieceBefore(plainText(), offset, boundaryType), startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                            int *endOffset) const override
+    {
+        return answer(textPieceAfter(plainText(), offset, boundaryType), startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override
+    {
+        return answer(textPieceAt(plainText(), offset, boundaryType), startOffset, endOffset);
+    }
+
+protected:
+    virtual QString plainText() const = 0;
+};
+
 // A line edit as Qt's own presents it, with the text queries and the
 // attribute runs answered by us.
 class LineEditAccessible : public QAccessibleWidget,
-                           public QAccessibleTextInterface,
+                           public SingleLineText,
                            public QAccessibleEditableTextInterface {
 public:
     explicit LineEditAccessible(QLineEdit *edit)
@@ -214,7 +246,7 @@ public:
     {
         switch (t) {
         case QAccessible::Value:
-            return shown();
+            return plainText();
         case QAccessible::Name:
             if (edit()->accessibleName().isEmpty()) {
                 // A combo box's field goes by the box's name, not by its value.
@@ -273,31 +305,6 @@ public:
     int cursorPosition() const override { return edit()->cursorPosition(); }
     void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
 
-    QString text(int startOffset, int endOffset) const override
-    {
-        const QString all = shown();
-        startOffset = qBound(0, startOffset, int(all.size()));
-        endOffset = endOffset < 0 ? int(all.size()) : qBound(startOffset, endOffset, int(all.size()));
-        return all.mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(shown().size()); }
-
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                             int *endOffset) const override
-    {
-        return answer(textPieceBefore(shown(), offset, boundaryType), startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                            int *endOffset) const override
-    {
-        return answer(textPieceAfter(shown(), offset, boundaryType), startOffset, endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override
-    {
-        return answer(textPieceAt(shown(), offset, boundaryType), startOffset, endOffset);
-    }
-
     // One look for the whole line: one run from the first character to the
     // last, whatever the offset, so a reader never cuts the line short.
     QString attributes(int offset, int *startOffset, int *endOffset) const override
@@ -322,7 +329,7 @@ public:
 
     QRect characterRect(int offset) const override
     {
-        const QString all = shown();
+        const QString all = plainText();
         if (offset < 0 || offset >= all.size())
             return QRect();
         // Where the line edit puts its text: inside the frame and margins,
@@ -378,9 +385,9 @@ public:
         edit()->setText(all);
     }
 
-private:
+protected:
     // What the field shows: the text, or its stand-ins in password mode.
-    QString shown() const
+    QString plainText() const override
     {
         switch (edit()->echoMode()) {
         case QLineEdit::Normal:
@@ -397,7 +404,7 @@ private:
 // The 3-D buttons as Qt's own push buttons, and their caption as text as
 // well: a caption change then reaches readers as a text change with the new
 // words, where AT-SPI's name-change event from Qt carries only the object.
-class ButtonAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class ButtonAccessible : public QAccessibleWidget, public SingleLineText {
 public:
     explicit ButtonAccessible(QAbstractButton *button)
         : QAccessibleWidget(button, QAccessible::Button)
@@ -466,14 +473,6 @@ public:
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override
-    {
-        const QString all = caption();
-        startOffset = qBound(0, startOffset, int(all.size()));
-        endOffset = endOffset < 0 ? int(all.size()) : qBound(startOffset, endOffset, int(all.size()));
-        return all.mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(caption().size()); }
     QRect characterRect(int) const override { return QRect(); }
     int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override {}
@@ -483,21 +482,9 @@ public:
         *endOffset = characterCount();
         return QString();
     }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                             int *endOffset) const override
-    {
-        return answer(textPieceBefore(caption(), offset, boundaryType), startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                            int *endOffset) const override
-    {
-        return answer(textPieceAfter(caption(), offset, boundaryType), startOffset, endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override
-    {
-        return answer(textPieceAt(caption(), offset, boundaryType), startOffset, endOffset);
-    }
+
+protected:
+    QString plainText() const override { return caption(); }
 
 private:
     QString caption() const { return strippedCaption(button()->text()); }

@@ -156,12 +156,30 @@ def query_all_texts(pid):
     return len(failures)
 
 
-def about_checks(app, opener):
+def closes_by(app, window, title, button_name):
+    """Presses the window's button and sees the window go."""
+    button = named(window, button_name, pyatspi.ROLE_PUSH_BUTTON)
+    if check(button is not None, "%r has a button %r" % (title, button_name)):
+        press(button)
+        end = time.monotonic() + 5
+        while time.monotonic() < end and window_named(app, title, seconds=0) is not None:
+            time.sleep(0.1)
+        check(window_named(app, title, seconds=0) is None, "%r closes by %r" % (title, button_name))
+
+
+def opened_by(app, opener, title):
+    """Presses opener and finds the modal window it opens."""
     press(opener)
-    window = window_named(app, "Copyright")
-    if not check(window is not None, "about window opens by its button's action"):
+    window = window_named(app, title)
+    if check(window is not None, "%r opens by its button's action" % title):
+        check(window.getRole() == pyatspi.ROLE_DIALOG, "%r is a dialog, not %s" % (title, window.getRoleName()))
+    return window
+
+
+def about_checks(app, opener):
+    window = opened_by(app, opener, "Copyright")
+    if window is None:
         return
-    check(window.getRole() == pyatspi.ROLE_DIALOG, "about window is a dialog, not %s" % window.getRoleName())
     for heading in ("ZYK Veltrano", "Version 1.0", "Lizenz: FREEWARE"):
         check(named(window, heading, pyatspi.ROLE_HEADING) is not None, "about window's heading %r" % heading)
     for picture in ("Programmsymbol", "Logo von Quorvin"):
@@ -170,21 +188,13 @@ def about_checks(app, opener):
     check(len(rules) == 2, "two rules as separators, found %d" % len(rules))
     for link in (n for n in descendants(window) if n.getRole() == pyatspi.ROLE_LINK):
         check(link.description == "", "link %r described as %r" % (link.name, link.description))
-    okay = named(window, "Okay", pyatspi.ROLE_PUSH_BUTTON)
-    if check(okay is not None, "about window's button 'Okay'"):
-        press(okay)
-        end = time.monotonic() + 5
-        while time.monotonic() < end and window.getState().contains(pyatspi.STATE_SHOWING):
-            time.sleep(0.1)
-        check(window_named(app, "Copyright", seconds=0) is None, "about window closes by its button's action")
+    closes_by(app, window, "Copyright", "Okay")
 
 
 def order_checks(app, opener):
-    press(opener)
-    window = window_named(app, "Weitere Programme")
-    if not check(window is not None, "order form opens by its button's action"):
+    window = opened_by(app, opener, "Weitere Programme")
+    if window is None:
         return
-    check(window.getRole() == pyatspi.ROLE_DIALOG, "order form is a dialog, not %s" % window.getRoleName())
     box = next((n for n in descendants(window) if n.getRole() == pyatspi.ROLE_TEXT), None)
     if check(box is not None, "order form's text"):
         text = box.queryText()
@@ -196,13 +206,7 @@ def order_checks(app, opener):
                 text.getTextAtOffset(offset, boundary)
                 text.getTextBeforeOffset(offset, boundary)
                 text.getTextAfterOffset(offset, boundary)
-    back = named(window, "Zurück", pyatspi.ROLE_PUSH_BUTTON)
-    if check(back is not None, "order form's button 'Zurück'"):
-        press(back)
-        end = time.monotonic() + 5
-        while time.monotonic() < end and window_named(app, "Weitere Programme", seconds=0) is not None:
-            time.sleep(0.1)
-        check(window_named(app, "Weitere Programme", seconds=0) is None, "order form closes by 'Zurück'")
+    closes_by(app, window, "Weitere Programme", "Zurück")
 
 
 def main_checks(zykgen):
