@@ -535,6 +535,8 @@ public:
     }
 };
 
+constexpr char kAnnouncerName[] = "zykgen_announcer";
+
 constexpr char kHeadingProperty[] = "zykgen_heading";
 
 class HeadingAccessible : public QAccessibleWidget {
@@ -572,6 +574,8 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
         if (shape == QFrame::HLine || shape == QFrame::VLine)
             return new QAccessibleWidget(widget, QAccessible::Separator);
     }
+    if (className == QLatin1String("QWidget") && widget->objectName() == QLatin1String(kAnnouncerName))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     if (className == QLatin1String("QWidget") && widget->windowType() == Qt::Window)
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
@@ -595,6 +599,24 @@ void markAsHeading(QWidget *widget, const QString &name)
             made && made->role() != QAccessible::Heading)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     }
+}
+
+void announce(QWidget *window, const QString &message)
+{
+    if (!QAccessible::isActive())
+        return;
+    auto *announcer = window->findChild<QWidget *>(QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly);
+    if (!announcer) {
+        // No size and no focus: it is there only for readers.
+        announcer = new QWidget(window);
+        announcer->setObjectName(QLatin1String(kAnnouncerName));
+        announcer->setGeometry(0, 0, 0, 0);
+        announcer->setFocusPolicy(Qt::NoFocus);
+    }
+    announcer->hide();
+    announcer->setAccessibleName(message);
+    // Readers speak a notification as it comes into view.
+    announcer->show();
 }
 
 void announceCaptionChange(QAbstractButton *button, const QString &oldCaption)

@@ -38,4 +38,9 @@ void markAsHeading(QWidget *widget, const QString &name);
 // which a name-change event over AT-SPI does not carry.
 void announceCaptionChange(QAbstractButton *button, const QString &oldCaption);
 
+// Has screen readers say message now, wherever the focus is: a
+// notification in window that shows and goes at once. Nothing without a
+// reader.
+void announce(QWidget *window, const QString &message);
+
 } // namespace zykgen

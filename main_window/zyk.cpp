@@ -304,6 +304,8 @@ void zyk::Button3D1_Click()
     appendCharacters(m_random, kind, *count, password);
     genPW->setText(QString::fromLatin1(password.data(), qsizetype(password.size())));
     sodium_memzero(password.data(), password.size());
+    // The focus stays on the button; a reader is told the password all the same.
+    announce(this, genPW->accessibleName() + QStringLiteral(": ") + genPW->text());
 }
 
 void zyk::Button3D2_Click()

@@ -235,10 +235,23 @@ def main_checks(zykgen):
         check(generate is not None, "button 'Passwort generieren'")
         password = text_controls(main)["password box"]
         if generate is not None and password is not None:
-            press(generate)
+            # Told the password without moving the focus: a notification
+            # that comes into view.
+            notices = []
+
+            def listen(event):
+                if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                    notices.append(event.source.name)
+
+            pyatspi.Registry.registerEventListener(listen, "object:state-changed:showing")
             pump(0.5)
-            shown = password.queryText().getText(0, -1)
-            check(len(shown) == 6 and shown.isalnum(), "generated password read as text: %r" % shown)
+            for _ in range(2):
+                press(generate)
+                pump(0.5)
+                shown = password.queryText().getText(0, -1)
+                check(len(shown) == 6 and shown.isalnum(), "generated password read as text: %r" % shown)
+                check(notices[-1:] == ["Das erstellte Passwort: " + shown], "told %r; notices %r" % (shown, notices))
+            pyatspi.Registry.deregisterEventListener(listen, "object:state-changed:showing")
 
         # Folding: the new caption arrives as text.
         fold = named(main, "Information öffnen", pyatspi.ROLE_PUSH_BUTTON)
