@@ -128,6 +128,14 @@ def query_all_texts(pid):
         full = text.getText(0, -1)
         length = text.characterCount
         check(length == len(full) and length > 0, "%s: %d characters, text %r" % (label, length, full))
+        # First, as a reader does on focus: one run of attributes from every character, and together the
+        # runs cover the whole text.
+        covered = set()
+        for offset in range(length):
+            _, start, end = text.getAttributeRun(offset, False)
+            check(start <= offset < end, "%s: attribute run at %d is [%d, %d)" % (label, offset, start, end))
+            covered.update(range(max(start, 0), min(end, length)))
+        check(covered == set(range(length)), "%s: attribute runs cover %d of %d" % (label, len(covered), length))
         for bname, boundary in BOUNDARIES.items():
             for offset in range(0, length + 2):
                 for query in ("getTextAtOffset", "getTextBeforeOffset", "getTextAfterOffset"):
@@ -145,14 +153,6 @@ def query_all_texts(pid):
                         check(end <= offset, where + " is not before the offset")
                     if query == "getTextAfterOffset" and start >= 0 and end > start:
                         check(start > offset or (start == offset == 0), where + " is not after the offset")
-        # One run of attributes from every character, and together the
-        # runs cover the whole text.
-        covered = set()
-        for offset in range(length):
-            _, start, end = text.getAttributeRun(offset, False)
-            check(start <= offset < end, "%s: attribute run at %d is [%d, %d)" % (label, offset, start, end))
-            covered.update(range(max(start, 0), min(end, length)))
-        check(covered == set(range(length)), "%s: attribute runs cover %d of %d" % (label, len(covered), length))
     return len(failures)
 
 
