@@ -1,5 +1,6 @@
 #include "copyright1.h"
 
+#include "accessibility.h"
 #include "button3d.h"
 #include "centre_on_screen.h"
 #include "design_font.h"
@@ -82,6 +83,7 @@ copyright1::copyright1()
     auto *Label1 =
         label("Label1", QStringLiteral("Version %1").arg(QLatin1String(kShownVersion)), 4320, 720, 1575, 255);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    markAsHeading(Label1, Label1->text());
 
     auto *Label2 = label("Label2", QString::fromUtf8(maker::kCopyright), 1680, 1080, 4095, 255);
     Label2->setFont(designFont(Face::Arial, 9.75, true));
@@ -97,6 +99,7 @@ copyright1::copyright1()
     Label4->setPalette(red);
     for (QLabel *opaque : {Label3, Label4})
         opaque->setAutoFillBackground(true);
+    markAsHeading(Frame1, Label3->text() + QLatin1Char(' ') + Label4->text());
 
     rule("Line1", 2280, 6120, this);
 

@@ -33,6 +33,9 @@ public:
             return link->accessibleName().isEmpty() ? link->caption() : link->accessibleName();
         case QAccessible::Value:
             return link->href();
+        case QAccessible::Description:
+            // The address is the value already; said twice it is noise.
+            return QString();
         default:
             return QAccessibleWidget::text(t);
         }

@@ -1,5 +1,6 @@
 #include "desktop_look.h"
 
+#include "accessibility.h"
 #include "design_font.h"
 #include "pklink.h"
 #include "version.h"
@@ -33,6 +34,7 @@ void applyDesktopLook(QApplication &app)
     // The windows' own face, so that prompts and message boxes look part of them.
     QApplication::setFont(designFont(Face::MsSansSerif, 8.25));
     installPkLinkAccessibility();
+    installAccessibility();
 }
 
 } // namespace zykgen

@@ -1,5 +1,6 @@
 #include "zyk.h"
 
+#include "accessibility.h"
 #include "bestellung1.h"
 #include "button3d.h"
 #include "centre_on_screen.h"
@@ -303,6 +304,8 @@ void zyk::Button3D1_Click()
     appendCharacters(m_random, kind, *count, password);
     genPW->setText(QString::fromLatin1(password.data(), qsizetype(password.size())));
     sodium_memzero(password.data(), password.size());
+    // The focus stays on the button; a reader is told the password all the same.
+    announce(this, genPW->accessibleName() + QStringLiteral(": ") + genPW->text());
 }
 
 void zyk::Button3D2_Click()
@@ -313,6 +316,7 @@ void zyk::Button3D2_Click()
 void zyk::Button3D3_Click()
 {
     // The width is the only record of the panel's state.
+    const QString oldCaption = Button3D3->text();
     if (outerWidthTwips() == kUnfoldedWidth) {
         resize(fromTwips(kFoldedWidth - kBorderWidth), m_height);
         Button3D3->setText(QStringLiteral("&Information öffnen"));
@@ -320,6 +324,7 @@ void zyk::Button3D3_Click()
         resize(fromTwips(kUnfoldedWidth - kBorderWidth), m_height);
         Button3D3->setText(QStringLiteral("&Information schließen"));
     }
+    announceCaptionChange(Button3D3, oldCaption);
 }
 
 void zyk::Button3D4_Click()

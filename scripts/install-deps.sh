@@ -25,6 +25,8 @@ stage_test=(
     pwgen openssl time bc
     # install tree and Debian package checks
     file dpkg-dev desktop-file-utils appstream
+    # screen-reader access through a private AT-SPI bus
+    at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0 python3-gi
     # formatting a change (.clang-format)
     clang-format
 )

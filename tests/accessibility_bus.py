@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""zykgen as a screen reader meets it: over AT-SPI, on the session bus this
+script runs on, with zykgen's windows on $DISPLAY.
+
+    accessibility_bus.py ZYKGEN
+
+Every check that fails is listed; the exit status is the number of them.
+The text queries run in a child process under a time limit, so a program
+that never answers fails the check instead of hanging the suite.
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+TEXT_QUERY_SECONDS = 20
+BOUNDARIES = {
+    "char": pyatspi.TEXT_BOUNDARY_CHAR,
+    "word start": pyatspi.TEXT_BOUNDARY_WORD_START,
+    "word end": pyatspi.TEXT_BOUNDARY_WORD_END,
+    "sentence start": pyatspi.TEXT_BOUNDARY_SENTENCE_START,
+    "sentence end": pyatspi.TEXT_BOUNDARY_SENTENCE_END,
+    "line start": pyatspi.TEXT_BOUNDARY_LINE_START,
+    "line end": pyatspi.TEXT_BOUNDARY_LINE_END,
+}
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+    return condition
+
+
+def pump(seconds):
+    """Lets events arrive for a while."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def find_app(pid, seconds=15):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == pid and app.childCount > 0:
+                    return app
+            except Exception:
+                pass
+        time.sleep(0.2)
+    return None
+
+
+def window_named(app, prefix, seconds=10):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        for window in app:
+            if window is not None and window.name.startswith(prefix) and window.getState().contains(
+                pyatspi.STATE_SHOWING
+            ):
+                return window
+        time.sleep(0.1)
+    return None
+
+
+def named(root, name, role=None):
+    for node in descendants(root):
+        if node.name == name and (role is None or node.getRole() == role):
+            return node
+    return None
+
+
+def press(node):
+    """Presses node through its action; whether the program answered."""
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) == "Press":
+            try:
+                action.doAction(i)
+                return True
+            except GLib.GError as error:
+                return check(False, "pressing %r answered: %s" % (node.name, error.message))
+    return check(False, "%r has a Press action" % node.name)
+
+
+def text_controls(main):
+    """The password box and the length box's field, by their names."""
+    password = named(main, "Das erstellte Passwort", pyatspi.ROLE_TEXT)
+    length_box = next((n for n in descendants(main) if n.getRole() == pyatspi.ROLE_COMBO_BOX), None)
+    field = None
+    if length_box is not None:
+        field = next((c for c in length_box if c is not None and c.getRole() == pyatspi.ROLE_TEXT), None)
+    return {"password box": password, "length field": field}
+
+
+def query_all_texts(pid):
+    """Child process: every text query on every text control; prints its
+    faults and exits with their count."""
+    app = find_app(pid)
+    main = window_named(app, "ZYK") if app else None
+    if main is None:
+        print("FAIL: no main window")
+        return 1
+    for label, node in text_controls(main).items():
+        if not check(node is not None, "%s found" % label):
+            continue
+        text = node.queryText()
+        if label == "length field":
+            # a length of two digits: words and characters then differ
+            node.queryEditableText().setTextContents("12")
+        full = text.getText(0, -1)
+        length = text.characterCount
+        check(length == len(full) and length > 0, "%s: %d characters, text %r" % (label, length, full))
+        # First, as a reader does on focus: one run of attributes from every character, and together the
+        # runs cover the whole text.
+        covered = set()
+        for offset in range(length):
+            _, start, end = text.getAttributeRun(offset, False)
+            check(start <= offset < end, "%s: attribute run at %d is [%d, %d)" % (label, offset, start, end))
+            covered.update(range(max(start, 0), min(end, length)))
+        check(covered == set(range(length)), "%s: attribute runs cover %d of %d" % (label, len(covered), length))
+        for bname, boundary in BOUNDARIES.items():
+            for offset in range(0, length + 2):
+                for query in ("getTextAtOffset", "getTextBeforeOffset", "getTextAfterOffset"):
+                    try:
+                        piece, start, end = getattr(text, query)(offset, boundary)
+                    except GLib.GError as error:
+                        check(False, "%s: %s(%d, %s) answered: %s" % (label, query, offset, bname, error.message))
+                        return len(failures)
+                    where = "%s: %s(%d, %s) = %r [%d, %d)" % (label, query, offset, bname, piece, start, end)
+                    if start >= 0:
+                        check(piece == full[start:end], where + " is not the text there")
+                    if query == "getTextAtOffset" and offset < length:
+                        check(start <= offset < end, where + " does not hold the offset")
+                    if query == "getTextBeforeOffset" and start >= 0 and end > start:
+                        check(end <= offset, where + " is not before the offset")
+                    if query == "getTextAfterOffset" and start >= 0 and end > start:
+                        check(start > offset or (start == offset == 0), where + " is not after the offset")
+    return len(failures)
+
+
+def closes_by(app, window, title, button_name):
+    """Presses the window's button and sees the window go."""
+    button = named(window, button_name, pyatspi.ROLE_PUSH_BUTTON)
+    if check(button is not None, "%r has a button %r" % (title, button_name)):
+        press(button)
+        end = time.monotonic() + 5
+        while time.monotonic() < end and window_named(app, title, seconds=0) is not None:
+            time.sleep(0.1)
+        check(window_named(app, title, seconds=0) is None, "%r closes by %r" % (title, button_name))
+
+
+def opened_by(app, opener, title):
+    """Presses opener and finds the modal window it opens."""
+    press(opener)
+    window = window_named(app, title)
+    if check(window is not None, "%r opens by its button's action" % title):
+        check(window.getRole() == pyatspi.ROLE_DIALOG, "%r is a dialog, not %s" % (title, window.getRoleName()))
+    return window
+
+
+def about_checks(app, opener):
+    window = opened_by(app, opener, "Copyright")
+    if window is None:
+        return
+    for heading in ("ZYK Veltrano", "Version 1.0", "Lizenz: FREEWARE"):
+        check(named(window, heading, pyatspi.ROLE_HEADING) is not None, "about window's heading %r" % heading)
+    for picture in ("Programmsymbol", "Logo von Quorvin"):
+        check(named(window, picture, pyatspi.ROLE_IMAGE) is not None, "picture %r an image" % picture)
+    rules = [n for n in descendants(window) if n.getRole() == pyatspi.ROLE_SEPARATOR]
+    check(len(rules) == 2, "two rules as separators, found %d" % len(rules))
+    for link in (n for n in descendants(window) if n.getRole() == pyatspi.ROLE_LINK):
+        check(link.description == "", "link %r described as %r" % (link.name, link.description))
+    closes_by(app, window, "Copyright", "Okay")
+
+
+def order_checks(app, opener):
+    window = opened_by(app, opener, "Weitere Programme")
+    if window is None:
+        return
+    box = next((n for n in descendants(window) if n.getRole() == pyatspi.ROLE_TEXT), None)
+    if check(box is not None, "order form's text"):
+        text = box.queryText()
+        length = text.characterCount
+        check(length > 1000, "order form's text has %d characters" % length)
+        # Its own end, where line edits used to hang.
+        for offset in (length - 1, length, length + 1):
+            for boundary in BOUNDARIES.values():
+                text.getTextAtOffset(offset, boundary)
+                text.getTextBeforeOffset(offset, boundary)
+                text.getTextAfterOffset(offset, boundary)
+    closes_by(app, window, "Weitere Programme", "Zurück")
+
+
+def main_checks(zykgen):
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    program = subprocess.Popen([zykgen], env=env)
+    try:
+        app = find_app(program.pid)
+        if not check(app is not None, "zykgen on the accessibility bus"):
+            return
+        main = window_named(app, "ZYK")
+        if not check(main is not None, "main window shown"):
+            return
+        check(main.getRole() == pyatspi.ROLE_FRAME, "main window is a frame, not %s" % main.getRoleName())
+        length_box = next((n for n in descendants(main) if n.getRole() == pyatspi.ROLE_COMBO_BOX), None)
+        check(length_box is not None and length_box.name == "Passwortlänge",
+              "length box named 'Passwortlänge', not %r" % (length_box and length_box.name))
+        for heading in ("ZYK Veltrano", "Informationen"):
+            check(named(main, heading, pyatspi.ROLE_HEADING) is not None, "heading %r" % heading)
+
+        about = named(main, "Copyright", pyatspi.ROLE_PUSH_BUTTON)
+        if check(about is not None, "button 'Copyright'"):
+            about_checks(app, about)
+
+        # Generate by its action alone, then read the password as text.
+        generate = named(main, "Passwort generieren", pyatspi.ROLE_PUSH_BUTTON)
+        check(generate is not None, "button 'Passwort generieren'")
+        password = text_controls(main)["password box"]
+        if generate is not None and password is not None:
+            # Told the password without moving the focus: a notification
+            # that comes into view.
+            notices = []
+
+            def listen(event):
+                if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                    notices.append(event.source.name)
+
+            pyatspi.Registry.registerEventListener(listen, "object:state-changed:showing")
+            pump(0.5)
+            for _ in range(2):
+                press(generate)
+                pump(0.5)
+                shown = password.queryText().getText(0, -1)
+                check(len(shown) == 6 and shown.isalnum(), "generated password read as text: %r" % shown)
+                check(notices[-1:] == ["Das erstellte Passwort: " + shown], "told %r; notices %r" % (shown, notices))
+            pyatspi.Registry.deregisterEventListener(listen, "object:state-changed:showing")
+
+        # Folding: the new caption arrives as text.
+        fold = named(main, "Information öffnen", pyatspi.ROLE_PUSH_BUTTON)
+        if check(fold is not None, "button 'Information öffnen'"):
+            said = []
+
+            def listen(event):
+                if event.source == fold and isinstance(event.any_data, str):
+                    said.append(event.any_data)
+
+            events = ("object:text-changed:insert", "object:property-change:accessible-name")
+            pyatspi.Registry.registerEventListener(listen, *events)
+            pump(0.5)
+            for caption in ("Information schließen", "Information öffnen"):
+                press(fold)
+                pump(1.0)
+                check(caption in said, "fold button's new caption %r as text; events carried %r" % (caption, said))
+                check(fold.name == caption, "fold button named %r, not %r" % (caption, fold.name))
+            pyatspi.Registry.deregisterEventListener(listen, *events)
+
+        copy = named(main, "Passwort kopieren", pyatspi.ROLE_PUSH_BUTTON)
+        if check(copy is not None, "button 'Passwort kopieren'") and password is not None:
+            press(copy)
+            pump(0.5)
+            pasted = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=5)
+            check(pasted.stdout.decode() == password.queryText().getText(0, -1) + "\r\n",
+                  "copied by its action: %r" % pasted.stdout)
+
+        order = named(main, "Weitere Programme von uns", pyatspi.ROLE_PUSH_BUTTON)
+        if check(order is not None, "button 'Weitere Programme von uns'"):
+            order_checks(app, order)
+
+        try:
+            child = subprocess.run(
+                [sys.executable, __file__, "--texts", str(program.pid)], timeout=TEXT_QUERY_SECONDS
+            )
+            check(child.returncode == 0, "text queries: %d faults" % child.returncode)
+        except subprocess.TimeoutExpired:
+            check(False, "text queries answered within %d s" % TEXT_QUERY_SECONDS)
+
+        leave = named(main, "Programm beenden", pyatspi.ROLE_PUSH_BUTTON)
+        if check(leave is not None, "button 'Programm beenden'") and press(leave):
+            try:
+                check(program.wait(timeout=5) == 0, "zykgen ends with 0 by 'Programm beenden'")
+            except subprocess.TimeoutExpired:
+                check(False, "zykgen ends by 'Programm beenden'")
+    finally:
+        program.kill()
+        program.wait()
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "--texts":
+        sys.exit(min(query_all_texts(int(sys.argv[2])), 125))
+    main_checks(sys.argv[1])
+    print("%d failed checks" % len(failures))
+    sys.exit(min(len(failures), 125))
