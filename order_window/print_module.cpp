@@ -53,6 +53,8 @@ QString noPrinter()
 
 // The print service gets this long to take the whole job.
 constexpr int kServiceSeconds = 12;
+// and this long to drop a job it took but did not get whole.
+constexpr int kCancelSeconds = 2;
 
 QString noAnswer()
 {
@@ -92,6 +94,22 @@ QString refused(const char *queue)
 {
     return QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen:\n%2")
         .arg(QString::fromLocal8Bit(queue), QString::fromLocal8Bit(cupsLastErrorString()));
+}
+
+// The connection that went silent may still be mid-request; a fresh one,
+// given a few seconds of its own, asks the service to drop the job.
+void cancelOverNewConnection(const char *queue, int job)
+{
+    const std::atomic_bool never{false};
+    Waiting waiting;
+    waiting.deadline = QDeadlineTimer(kCancelSeconds * 1000);
+    waiting.abandon = &never;
+    const std::unique_ptr<http_t, CloseHttp> connection(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr));
+    if (!connection)
+        return;
+    httpSetTimeout(connection.get(), 1.0, keepWaiting, &waiting);
+    cupsCancelJob2(connection.get(), queue, job, 0);
 }
 
 PrintResult printOrder(const QString &text, const std::atomic_bool &abandon)
@@ -150,12 +168,18 @@ PrintResult printOrder(const QString &text, const std::atomic_bool &abandon)
         return {false, notPrinted(waiting.gaveUp ? noAnswer() : refused(queue))};
     const bool sent = cupsStartDocument(http, queue, job, "Bestellung", CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE
                       && cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE
-                      && cupsFinishDocument(http, queue) == IPP_STATUS_OK;
+                      && cupsFinishDocument(http, queue) == IPP_STATUS_OK
+                      // Given up waiting for the answer, libcups still reports
+                      // the last status it had: success.
+                      && !waiting.gaveUp;
     if (!sent) {
-        if (waiting.gaveUp)
+        // Nothing half-sent is left waiting in the queue: the user is told it
+        // did not print.
+        if (waiting.gaveUp) {
+            cancelOverNewConnection(queue, job);
             return {false, notPrinted(noAnswer())};
+        }
         const QString message = refused(queue);
-        // Nothing half-sent is left waiting in the queue.
         cupsCancelJob2(http, queue, job, 0);
         return {false, notPrinted(message)};
     }

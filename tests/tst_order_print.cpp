@@ -11,8 +11,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -59,6 +62,52 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// Stands between the program and the scheduler and passes everything on,
+// except that the connection which starts sending the document goes silent
+// there, as a service that stops answering in the middle of a job would.
+class StallingProxy : public QObject {
+public:
+    bool listen(const QString &path, const QString &upstream)
+    {
+        m_upstream = upstream;
+        connect(&m_server, &QLocalServer::newConnection, this, &StallingProxy::pass);
+        return m_server.listen(path);
+    }
+    QString path() const { return m_server.fullServerName(); }
+    bool stalled() const { return m_stalled; }
+
+private:
+    void pass()
+    {
+        while (QLocalSocket *client = m_server.nextPendingConnection()) {
+            auto *service = new QLocalSocket(client);
+            service->connectToServer(m_upstream);
+            if (!service->waitForConnected(2000)) {
+                client->abort();
+                continue;
+            }
+            auto silent = std::make_shared<bool>(false);
+            connect(client, &QLocalSocket::readyRead, service, [this, client, service, silent] {
+                const QByteArray data = client->readAll();
+                if (*silent || data.contains("application/pdf")) {
+                    *silent = m_stalled = true;
+                    return;
+                }
+                service->write(data);
+            });
+            connect(service, &QLocalSocket::readyRead, client, [client, service, silent] {
+                const QByteArray data = service->readAll();
+                if (!*silent)
+                    client->write(data);
+            });
+        }
+    }
+
+    QLocalServer m_server;
+    QString m_upstream;
+    bool m_stalled = false;
+};
+
 } // namespace
 
 class TestOrderPrint : public QObject {
@@ -84,6 +133,7 @@ private slots:
     void frozenServiceKeepsWindowAnswering();
     void leavingWhilePrintingWaitsForTheAnswer();
     void closingProgramAbandonsThePrint();
+    void jobCutOffIsCancelled();
     void missingPrintModule();
 
 private:
@@ -554,6 +604,31 @@ void TestOrderPrint::closingProgramAbandonsThePrint()
     QVERIFY2(took < 6000, qPrintable(QStringLiteral("the form took %1 ms to go").arg(took)));
     QTest::qWait(500);
     QVERIFY(answerer.seen().isEmpty());
+}
+
+// The service took the job, then went silent while the page was on its way:
+// the user is told it did not print, and the queue keeps nothing of it.
+void TestOrderPrint::jobCutOffIsCancelled()
+{
+    QTemporaryDir folder;
+    StallingProxy proxy;
+    const QByteArray scheduler = qgetenv("CUPS_SERVER");
+    QVERIFY(proxy.listen(folder.filePath(QStringLiteral("cups.sock")), QString::fromLocal8Bit(scheduler)));
+    qputenv("CUPS_SERVER", QFile::encodeName(proxy.path()));
+    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", scheduler); });
+
+    bestellung1 form(m_folder);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(form.findChild<Button3D *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 1, 25000);
+    qputenv("CUPS_SERVER", scheduler);
+
+    QVERIFY(proxy.stalled());
+    QVERIFY2(answerer.seen().first().text.contains(QLatin1String("nicht gedruckt")),
+             qPrintable(answerer.seen().first().text));
+    QVERIFY2(m_cups.waitUntilIdle(5000), qPrintable(m_cups.error()));
 }
 
 void TestOrderPrint::missingPrintModule()
