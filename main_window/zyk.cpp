@@ -8,6 +8,7 @@
 #include "form_helpers.h"
 #include "label3d.h"
 #include "maker.h"
+#include "modal_owner.h"
 #include "module1.h"
 #include "password_generator.h"
 #include "version.h"
@@ -21,12 +22,14 @@
 #include <QEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QWindow>
 
 #include <climits>
 #include <initializer_list>
@@ -187,6 +190,15 @@ void zyk::createPanel()
 
 bool zyk::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window system's own word that the window is back to normal.
+    if (watched == windowHandle() && event->type() == QEvent::WindowStateChange && event->spontaneous()) {
+        if (m_foldWhenNormal && !(windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            m_foldWhenNormal = false;
+            windowHandle()->removeEventFilter(this);
+            fold();
+        }
+        return false;
+    }
     if (event->type() != QEvent::Shortcut)
         return QWidget::eventFilter(watched, event);
     if (watched == alphNum || watched == Button3D6) {
@@ -312,6 +324,24 @@ void zyk::Button3D2_Click()
 
 void zyk::Button3D3_Click()
 {
+    // A maximized or full-screen window has the size the window system
+    // gives it (a Wayland compositor ends the program that draws another
+    // one): back to its normal size first. Wayland confirms the state
+    // later; the fold waits for that.
+    m_foldWhenNormal = false;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        showNormal();
+        if (QGuiApplication::platformName() == QLatin1String("wayland") && windowHandle()) {
+            m_foldWhenNormal = true;
+            windowHandle()->installEventFilter(this);
+            return;
+        }
+    }
+    fold();
+}
+
+void zyk::fold()
+{
     // The width is the only record of the panel's state.
     if (outerWidthTwips() == kUnfoldedWidth) {
         resize(fromTwips(kFoldedWidth - kBorderWidth), m_height);
@@ -326,6 +356,7 @@ void zyk::Button3D4_Click()
 {
     // A new window each time, owned by nobody; returns once it is closed.
     copyright1 about;
+    belongsTo(&about, this);
     about.exec();
     // Without an owner, nothing tells the window system where input goes next.
     activateWindow();
@@ -335,6 +366,7 @@ void zyk::Button3D5_Click()
 {
     // Made afresh each time, so it reads the file afresh; no owner, modal.
     bestellung1 orderForm;
+    belongsTo(&orderForm, this);
     orderForm.exec();
     activateWindow();
 }
