@@ -195,7 +195,8 @@ bool zyk::eventFilter(QObject *watched, QEvent *event)
         if (m_foldWhenNormal && !(windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
             m_foldWhenNormal = false;
             windowHandle()->removeEventFilter(this);
-            fold();
+            // After the normal size that came with the new state has arrived.
+            QMetaObject::invokeMethod(this, &zyk::fold, Qt::QueuedConnection);
         }
         return false;
     }
@@ -387,7 +388,8 @@ void zyk::resizeEvent(QResizeEvent *event)
     // Scaled by a fraction, a height comes back from the window system a
     // pixel off the one asked for; asking again with that would shrink the
     // window on every fold. A real change of height is the user's.
-    if (qAbs(event->size().height() - m_height) > 1)
+    // A maximized or full-screen height is the window system's, not the user's.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && qAbs(event->size().height() - m_height) > 1)
         m_height = event->size().height();
 }
 
