@@ -13,6 +13,8 @@ packages=(
     # tests: a real X server and its tools, a real print queue, PDF text
     xvfb xauth xdotool xclip imagemagick openbox x11-utils
     cups cups-client cups-filters poppler-utils
+    # tests: a Wayland compositor, Qt's plug-in for it, its clipboard tools
+    weston qt6-wayland wl-clipboard
     # printing: jobs go to CUPS through libcups
     libcups2-dev
     # the desktop's opener; benchmark peers

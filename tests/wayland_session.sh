@@ -37,8 +37,7 @@ fi
 xdotool mousemove 1010 750
 
 log="$work/zykgen.log"
-# English Qt texts: the context menu's entries are reached by their letters.
-LANG=C.UTF-8 LANGUAGE= QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$program" 2>"$log" &
+QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$program" 2>"$log" &
 zykgen=$!
 pids+=("$zykgen")
 
@@ -103,7 +102,17 @@ copy_path() {  # copy_path NAME WITH_NEWLINE KEYS...
     local before text hint types
     before="$(count '-> wl_data_device@[0-9]+\.set_selection\(')"
     local one
-    for one in "$@"; do key "$one"; done
+    for one in "$@"; do
+        case "$one" in
+        menu:*) # the box's context menu, then its entry this far below its top
+            xdotool mousemove $((main_x + 196)) $((main_y + 304)) click 3
+            sleep 0.5
+            xdotool mousemove $((main_x + 236)) $((main_y + 304 + ${one#menu:})) click 1
+            sleep 0.4
+            ;;
+        *) key "$one" ;;
+        esac
+    done
     sleep 0.3
     local sets=$(($(count '-> wl_data_device@[0-9]+\.set_selection\(') - before))
     types="$(clipboard_types | tr '\n' ' ')"
@@ -145,10 +154,10 @@ fresh; copy_path "Ctrl+C" false ctrl+c
 fresh; copy_path "Ctrl+Insert" false ctrl+Insert
 fresh; copy_path "Ctrl+X" false ctrl+x
 fresh; copy_path "Shift+Delete" false shift+Delete
-# The box's context menu, opened by a right-click; its entries by their letters.
-right_click_box() { xdotool mousemove $((main_x + 196)) $((main_y + 304)) click 3; sleep 0.5; }
-fresh; right_click_box; copy_path "menu copy" false c
-fresh; right_click_box; copy_path "menu cut" false t
+# The box's context menu, opened where the box was clicked: undo, redo, a
+# rule, then cut and copy, 57 and 75 px below its top.
+fresh; copy_path "menu copy" false menu:75
+fresh; copy_path "menu cut" false menu:57
 focus_main; key alt+g; copy_path "Passwort kopieren" true alt+k
 
 # Maximized by the title bar's button, then folded: the compositor gets a
