@@ -355,7 +355,7 @@ void zyk::fold()
 
 void zyk::Button3D4_Click()
 {
-    // A new window each time, owned by nobody; returns once it is closed.
+    // A new window each time, ownerless but on Wayland; returns once it is closed.
     copyright1 about;
     belongsTo(&about, this);
     about.exec();
@@ -365,7 +365,7 @@ void zyk::Button3D4_Click()
 
 void zyk::Button3D5_Click()
 {
-    // Made afresh each time, so it reads the file afresh; no owner, modal.
+    // Made afresh each time, so it reads the file afresh; modal, ownerless but on Wayland.
     bestellung1 orderForm;
     belongsTo(&orderForm, this);
     orderForm.exec();
