@@ -8,6 +8,7 @@
 #include "label3d.h"
 #include "maker.h"
 #include "maker_logo.h"
+#include "modal_owner.h"
 #include "module1.h"
 #include "picture_box.h"
 #include "pklink.h"
@@ -137,6 +138,7 @@ copyright1::copyright1()
     auto *Command1 = placed(new Button3D(QStringLiteral("&Okay"), Button3D::Picture::Leave, this), "Command1", 4440,
                             5880, 1560, 390);
     connect(Command1, &Button3D::clicked, this, &copyright1::Command1_Click);
+    closeButtonLeavesBy(this, Command1);
 
     chainTabOrder({Picture2, Picture1, pkLink1, pkLink2, Command1});
     Picture2->setFocus();

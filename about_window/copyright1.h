@@ -20,7 +20,8 @@ public:
     copyright1();
 
     // Escape and the window manager's close requests (QDialog passes them
-    // to reject()) leave it open.
+    // to reject()) leave it open; on Wayland the close button, which the
+    // window cannot do without there, does what "&Okay" does.
     void reject() override;
 
 private slots:

@@ -11,7 +11,7 @@ namespace zykgen {
 // managers and clipboard history leave it out.
 QMimeData *secretMimeData(const QString &text);
 
-// Clears the clipboard, then puts the text on it as a secret.
+// Puts the text on the clipboard as a secret, in one step.
 void copySecretToClipboard(const QString &text);
 
 // Text that leaves box by the box's own means (copy and cut by key or

@@ -9,6 +9,7 @@
 #include "form_helpers.h"
 #include "label3d.h"
 #include "maker.h"
+#include "modal_owner.h"
 #include "module1.h"
 #include "password_generator.h"
 #include "program_icon.h"
@@ -22,12 +23,14 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QWindow>
 
 #include <climits>
 #include <initializer_list>
@@ -188,6 +191,16 @@ void zyk::createPanel()
 
 bool zyk::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window system's own word that the window is back to normal.
+    if (watched == windowHandle() && event->type() == QEvent::WindowStateChange && event->spontaneous()) {
+        if (m_foldWhenNormal && !(windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            m_foldWhenNormal = false;
+            windowHandle()->removeEventFilter(this);
+            // After the normal size that came with the new state has arrived.
+            QMetaObject::invokeMethod(this, &zyk::fold, Qt::QueuedConnection);
+        }
+        return false;
+    }
     if (event->type() != QEvent::Shortcut)
         return QWidget::eventFilter(watched, event);
     if (watched == alphNum || watched == Button3D6) {
@@ -315,6 +328,24 @@ void zyk::Button3D2_Click()
 
 void zyk::Button3D3_Click()
 {
+    // A maximized or full-screen window has the size the window system
+    // gives it (a Wayland compositor ends the program that draws another
+    // one): back to its normal size first. Wayland confirms the state
+    // later; the fold waits for that.
+    m_foldWhenNormal = false;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        showNormal();
+        if (QGuiApplication::platformName() == QLatin1String("wayland") && windowHandle()) {
+            m_foldWhenNormal = true;
+            windowHandle()->installEventFilter(this);
+            return;
+        }
+    }
+    fold();
+}
+
+void zyk::fold()
+{
     // The width is the only record of the panel's state.
     const QString oldCaption = Button3D3->text();
     if (outerWidthTwips() == kUnfoldedWidth) {
@@ -329,8 +360,9 @@ void zyk::Button3D3_Click()
 
 void zyk::Button3D4_Click()
 {
-    // A new window each time, owned by nobody; returns once it is closed.
+    // A new window each time, ownerless but on Wayland; returns once it is closed.
     copyright1 about;
+    belongsTo(&about, this);
     about.exec();
     // Without an owner, nothing tells the window system where input goes next.
     activateWindow();
@@ -338,8 +370,9 @@ void zyk::Button3D4_Click()
 
 void zyk::Button3D5_Click()
 {
-    // Made afresh each time, so it reads the file afresh; no owner, modal.
+    // Made afresh each time, so it reads the file afresh; modal, ownerless but on Wayland.
     bestellung1 orderForm;
+    belongsTo(&orderForm, this);
     orderForm.exec();
     activateWindow();
 }
@@ -360,7 +393,8 @@ void zyk::resizeEvent(QResizeEvent *event)
     // Scaled by a fraction, a height comes back from the window system a
     // pixel off the one asked for; asking again with that would shrink the
     // window on every fold. A real change of height is the user's.
-    if (qAbs(event->size().height() - m_height) > 1)
+    // A maximized or full-screen height is the window system's, not the user's.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && qAbs(event->size().height() - m_height) > 1)
         m_height = event->size().height();
 }
 

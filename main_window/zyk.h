@@ -56,12 +56,15 @@ private:
     std::optional<std::size_t> checkLength();
     void sharedAccessKeyB();
     void selectOption(QRadioButton *option);
+    void fold();
     QString askLength(const QString &message);
 
     RandomSource &m_random;
     // The height folding keeps: the one last asked for or set by the user.
     int m_height = 0;
     bool m_randomReady = false;
+    // Fold once the window system has the window back in its normal state.
+    bool m_foldWhenNormal = false;
 
     Label3D *Label3D1 = nullptr;
     QGroupBox *Frame1 = nullptr;

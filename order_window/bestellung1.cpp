@@ -4,6 +4,7 @@
 #include "centre_on_screen.h"
 #include "design_font.h"
 #include "form_helpers.h"
+#include "modal_owner.h"
 #include "print_job.h"
 #include "order_text.h"
 #include "twips.h"
@@ -53,6 +54,7 @@ bestellung1::bestellung1(const QString &folder)
     chainTabOrder({Text1, Command1, Command2});
     connect(Command1, &Button3D::clicked, this, &bestellung1::Command1_Click);
     connect(Command2, &Button3D::clicked, this, &bestellung1::Command2_Click);
+    closeButtonLeavesBy(this, Command2);
     Text1->setFocus();
 
     m_print = new PrintJob(m_folder, this);

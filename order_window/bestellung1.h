@@ -26,7 +26,8 @@ public:
     static constexpr QSize kBackgroundSize{800, 600};
 
     // Escape and the window manager's close requests (QDialog passes them
-    // to reject()) land here: ignored.
+    // to reject()) land here: ignored. On Wayland the close button, which
+    // the window cannot do without there, does what "&Zurück" does.
     void reject() override;
 
 protected:

@@ -27,6 +27,8 @@ stage_test=(
     file dpkg-dev desktop-file-utils appstream
     # screen-reader access through a private AT-SPI bus
     at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0 python3-gi
+    # a Wayland compositor, Qt's plug-in for it, its clipboard tools
+    weston qt6-wayland wl-clipboard
     # formatting a change (.clang-format)
     clang-format
 )

@@ -9,9 +9,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(std::function<void(QLineEdit *)>)
 
@@ -32,6 +37,30 @@ QByteArray readClipboard(const QStringList &extraArguments, const QString &selec
         return "<xclip hung>";
     }
     return xclip.readAllStandardOutput();
+}
+
+// Right-clicks the box as the window system does and clicks the entry of the
+// box's own menu that Qt captions entry (untranslated).
+std::function<void(QLineEdit *)> fromMenu(const QString &entry)
+{
+    return [entry](QLineEdit *box) {
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        const QPoint middle = box->rect().center();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, middle, box->mapToGlobal(middle));
+        QCoreApplication::sendEvent(box, &rightClick);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        // The entry as Qt names it in the box's menu, in the language loaded.
+        const QString caption = QCoreApplication::translate("QLineEdit", qPrintable(entry));
+        QAction *wanted = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text().section(QLatin1Char('\t'), 0, 0) == caption)
+                wanted = action;
+        QVERIFY2(wanted, qPrintable(caption));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(wanted).center());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    };
 }
 
 } // namespace
@@ -58,7 +87,10 @@ private slots:
         auto *password = window.findChild<QLineEdit *>(QStringLiteral("genPW"));
         QTest::mouseClick(generate, Qt::LeftButton);
         QCOMPARE(password->text().size(), 6);
+        QSignalSpy sets(QGuiApplication::clipboard(), &QClipboard::changed);
         QTest::mouseClick(copy, Qt::LeftButton);
+        // Set once: no clearing first, which would be a selection of its own.
+        QCOMPARE(sets.size(), 1);
 
         QCOMPARE(readClipboard({}), password->text().toLatin1() + "\r\n");
         const QByteArray targets = readClipboard({"-t", "TARGETS"});
@@ -84,6 +116,8 @@ private slots:
         QTest::newRow("Ctrl+Insert") << "clipboard" << selectAllThen(Qt::Key_Insert, Qt::ControlModifier) << false;
         QTest::newRow("Ctrl+X") << "clipboard" << selectAllThen(Qt::Key_X, Qt::ControlModifier) << true;
         QTest::newRow("Shift+Delete") << "clipboard" << selectAllThen(Qt::Key_Delete, Qt::ShiftModifier) << true;
+        QTest::newRow("menu copy") << "clipboard" << fromMenu(QStringLiteral("&Copy")) << false;
+        QTest::newRow("menu cut") << "clipboard" << fromMenu(QStringLiteral("Cu&t")) << true;
         QTest::newRow("Ctrl+A selects") << "primary" << std::function<void(QLineEdit *)>(selectAll) << false;
         QTest::newRow("double-click selects")
             << "primary" << std::function<void(QLineEdit *)>([](QLineEdit *box) {
@@ -118,8 +152,20 @@ private slots:
         password->setFocus();
         QTRY_VERIFY(password->hasFocus());
 
+        QSignalSpy sets(QGuiApplication::clipboard(), &QClipboard::changed);
         take(password);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(password->text().isEmpty(), removed);
+        // Marked when first set: on Wayland a second setting for the same
+        // key press is refused, so putting plain text first and replacing it
+        // leaves the plain text.
+        if (selection == QLatin1String("clipboard")) {
+            const auto clipboardSets = std::count_if(sets.cbegin(), sets.cend(), [](const QList<QVariant> &set) {
+                return set.at(0).value<QClipboard::Mode>() == QClipboard::Clipboard;
+            });
+            QCOMPARE(clipboardSets, 1);
+        }
         QCOMPARE(readClipboard({}, selection), made.toLatin1());
         const QByteArray targets = readClipboard({"-t", "TARGETS"}, selection);
         QVERIFY2(targets.contains("x-kde-passwordManagerHint"), targets.constData());
