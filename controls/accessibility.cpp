@@ -625,6 +625,10 @@ void announceCaptionChange(QAbstractButton *button, const QString &oldCaption)
         return;
     QAccessibleTextUpdateEvent event(button, 0, strippedCaption(oldCaption), strippedCaption(button->text()));
     QAccessible::updateAccessibility(&event);
+    // Readers speak changes of the focused control only; pressed by its key,
+    // the button has no focus, so the new caption is told as a notification.
+    if (!button->hasFocus())
+        announce(button->window(), strippedCaption(button->text()));
 }
 
 } // namespace zykgen

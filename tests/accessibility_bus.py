@@ -253,22 +253,29 @@ def main_checks(zykgen):
                 check(notices[-1:] == ["Das erstellte Passwort: " + shown], "told %r; notices %r" % (shown, notices))
             pyatspi.Registry.deregisterEventListener(listen, "object:state-changed:showing")
 
-        # Folding: the new caption arrives as text.
+        # Folding: the new caption arrives as text, and, as the focus is
+        # elsewhere, as a notification too.
         fold = named(main, "Information öffnen", pyatspi.ROLE_PUSH_BUTTON)
         if check(fold is not None, "button 'Information öffnen'"):
             said = []
+            notices = []
 
             def listen(event):
                 if event.source == fold and isinstance(event.any_data, str):
                     said.append(event.any_data)
+                elif (event.type == "object:state-changed:showing" and event.detail1 == 1
+                      and event.source.getRole() == pyatspi.ROLE_NOTIFICATION):
+                    notices.append(event.source.name)
 
-            events = ("object:text-changed:insert", "object:property-change:accessible-name")
+            events = ("object:text-changed:insert", "object:property-change:accessible-name",
+                      "object:state-changed:showing")
             pyatspi.Registry.registerEventListener(listen, *events)
             pump(0.5)
             for caption in ("Information schließen", "Information öffnen"):
                 press(fold)
                 pump(1.0)
                 check(caption in said, "fold button's new caption %r as text; events carried %r" % (caption, said))
+                check(notices[-1:] == [caption], "fold told %r; notices %r" % (caption, notices))
                 check(fold.name == caption, "fold button named %r, not %r" % (caption, fold.name))
             pyatspi.Registry.deregisterEventListener(listen, *events)
 
