@@ -6,12 +6,43 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QStyleFactory>
+#include <QTextEdit>
 #include <QTranslator>
 
 namespace zykgen {
+
+namespace {
+
+// As on Windows, Alt with a key never types into a text field. Qt takes
+// Alt+letter as text once no access key of the window has it, so Alt+G in
+// the order form would put a "g" into what gets printed.
+class AltKeysDoNotType : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *target, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Ctrl+Alt is AltGr on Windows, which types @, € and the like.
+        if (!(key->modifiers() & Qt::AltModifier) || (key->modifiers() & Qt::ControlModifier)
+            || key->text().isEmpty())
+            return false;
+        const auto *combo = qobject_cast<QComboBox *>(target);
+        return qobject_cast<QLineEdit *>(target) || qobject_cast<QPlainTextEdit *>(target)
+               || qobject_cast<QTextEdit *>(target) || (combo && combo->isEditable());
+    }
+};
+
+} // namespace
 
 void applyDesktopLook(QApplication &app)
 {
@@ -35,6 +66,7 @@ void applyDesktopLook(QApplication &app)
     QApplication::setFont(designFont(Face::MsSansSerif, 8.25));
     installPkLinkAccessibility();
     installAccessibility();
+    app.installEventFilter(new AltKeysDoNotType(&app));
 }
 
 } // namespace zykgen

@@ -54,6 +54,7 @@ private slots:
     void sharedAccessKey_data();
     void sharedAccessKey();
     void lengthList();
+    void altKeysDoNotTypeLength();
 
     void generate_data();
     void generate();
@@ -108,6 +109,20 @@ void TestMainWindow::typeLength(const QString &text)
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, text);
+}
+
+// Alt with a key that is no access key types nothing into the length box,
+// as in a Windows edit; the window's own access keys still act from there.
+void TestMainWindow::altKeysDoNotTypeLength()
+{
+    typeLength(QStringLiteral("6"));
+    QLineEdit *field = pwLen()->lineEdit();
+    QTest::keyClick(field, Qt::Key_X, Qt::AltModifier);
+    QTest::keyClick(field, Qt::Key_Q, Qt::AltModifier);
+    QCOMPARE(field->text(), QStringLiteral("6"));
+    QTest::keyClick(field, Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(field->text(), QStringLiteral("6"));
+    QCOMPARE(genPW()->text().size(), 6);
 }
 
 void TestMainWindow::windowAtStart()

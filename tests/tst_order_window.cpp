@@ -99,6 +99,8 @@ private slots:
     void tabStopsEveryEightColumns();
 
     void printKeyWithoutPrinter();
+    void altKeysDoNotType_data();
+    void altKeysDoNotType();
 
     void openedModallyFromMainWindow();
     void everyOpeningReadsAfresh();
@@ -424,4 +426,34 @@ void TestOrderWindow::everyOpeningReadsAfresh()
 }
 
 QTEST_MAIN(TestOrderWindow)
+void TestOrderWindow::altKeysDoNotType_data()
+{
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QString>("typed");
+    // Keys that are no access key of this window; Alt+B and Alt+Z are.
+    QTest::newRow("Alt with letters") << QList<QKeyCombination>{Qt::ALT | Qt::Key_G, Qt::ALT | Qt::Key_K,
+                                                                Qt::ALT | Qt::Key_P, Qt::ALT | Qt::Key_I,
+                                                                Qt::ALT | Qt::Key_C, Qt::ALT | Qt::Key_X}
+                                      << QString();
+    QTest::newRow("Alt+Shift with a letter") << QList<QKeyCombination>{Qt::ALT | Qt::SHIFT | Qt::Key_Q} << QString();
+    QTest::newRow("Alt with a digit") << QList<QKeyCombination>{Qt::ALT | Qt::Key_7} << QString();
+    QTest::newRow("plain letter") << QList<QKeyCombination>{QKeyCombination(Qt::Key_G)} << QStringLiteral("g");
+}
+
+// Alt+letter typed nothing into a Windows edit; in Qt it put the letter into
+// the form, and from there onto paper.
+void TestOrderWindow::altKeysDoNotType()
+{
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QString, typed);
+    ShownForm shown;
+    QVERIFY2(shown.text, "the text box never got the focus");
+    auto &[form, text, before] = shown;
+    QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+    for (const QKeyCombination key : keys)
+        QTest::keyClick(text, key.key(), key.keyboardModifiers());
+    QCOMPARE(text->toPlainText(), typed + before);
+    QVERIFY(form.isVisible());
+}
+
 #include "tst_order_window.moc"
