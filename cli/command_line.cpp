@@ -206,7 +206,12 @@ std::string helpText()
           "\n"
           "Exit-Status: 0 bei Erfolg, 2 bei falscher Benutzung, 1 wenn die Ausgabe nicht\n"
           "geschrieben werden kann oder keine Zufallsquelle verfügbar ist; nach SIGINT,\n"
+#ifdef _WIN32
+          // Windows has no SIGHUP; Ctrl+Break on the console sends SIGBREAK.
+          "SIGTERM oder SIGBREAK 128 plus die Signalnummer, mit nur ganzen Zeilen.\n";
+#else
           "SIGTERM oder SIGHUP 128 plus die Signalnummer, mit nur ganzen Zeilen.\n";
+#endif
 }
 
 std::string usageHint()

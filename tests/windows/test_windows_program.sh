@@ -68,6 +68,18 @@ for bad in "-k 4" "--bogus" "-l" "-n 0"; do
         "$work/cli.err" wine "$deploy/zykgen-cli.exe" $bad
 done
 
+# A reader that goes away (as "| head" does) has what it wants: exit 1 without
+# a word. A full disk is said as such, as on Linux.
+check "zykgen-cli.exe on a closed pipe: exit 1, no message" \
+    bash -c 'set -o pipefail; status=0
+        wine "$1" -l 1000 -n 1000000000 2>"$0" | head -c 100 >/dev/null || status=$?
+        test $status -eq 1 && ! test -s "$0"' "$work/cli.err" "$deploy/zykgen-cli.exe"
+check "zykgen-cli.exe on a full disk: exit 1, says so" \
+    bash -c 'status=0; wine "$1" -n 1000 >/dev/full 2>"$0" || status=$?
+        test $status -eq 1 && grep -q "kein Platz mehr auf dem Gerät" "$0"' "$work/cli.err" "$deploy/zykgen-cli.exe"
+check "zykgen-cli.exe --help names the signals Windows has" \
+    bash -c 'wine "$0" --help | tr -d "\r" | grep -q "SIGTERM oder SIGBREAK 128"' "$deploy/zykgen-cli.exe"
+
 # On a console (Wine makes one for a terminal) the messages show as written,
 # not as UTF-8 bytes read in the console's code page.
 check "zykgen-cli.exe on a console: the German message as written" \
