@@ -204,7 +204,8 @@ chmod 777 "$cups" "$cups"/{state,cache,spool,tmp,log}
 printf '%s\n' "Listen $CUPS_SERVER" "Browsing No" "WebInterface No" "DefaultPolicy open" \
     "<Policy open>" "<Limit All>" "Order deny,allow" "</Limit>" "</Policy>" >"$cups/conf/cupsd.conf"
 /usr/sbin/cupsd -f -c "$cups/conf/cupsd.conf" -s "$cups/conf/cups-files.conf" >"$cups/log/cupsd.out" 2>&1 &
-stop_at_exit+=("$!")
+cupsd_pid=$!
+stop_at_exit+=("$cupsd_pid")
 for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.1; done
 install -m 666 /dev/null "$cups/out.pdf"
 lpadmin -p Bestellungen -E -v "file://$cups/out.pdf" -m lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd 2>/dev/null
@@ -237,6 +238,29 @@ check "the printout has the dated footer" grep -qE \
     "$work/printed.txt"
 check "the printout is in Courier New or its stand-in" \
     bash -c 'pdffonts "$0" | grep -qiE "Courier|LiberationMono"' "$cups/out.pdf"
+
+# The print service stops answering (its scheduler frozen): within the bound
+# the user is told in German, the form answers and goes.
+kill -STOP "$cupsd_pid"
+activate "$form"
+xdotool key --clearmodifiers alt+b
+started=$SECONDS
+check "stuck print service: a message box within the bound" bash -c 'wine "$0" window zykgen 30 >/dev/null' "$probe"
+took=$((SECONDS - started))
+check "… after about 12 s, not later (took ${took} s)" test "$took" -le 20
+box="$(x_window zykgen)"
+activate "$box"
+xdotool key --clearmodifiers ctrl+c
+sleep 1
+probe clipboard >"$work/stuck-print"
+check "… saying it was not printed in time" \
+    grep -q 'Die Bestellung wurde nicht gedruckt.*nicht innerhalb von 12 Sekunden' "$work/stuck-print"
+xdotool key --clearmodifiers Return
+activate "$form"
+xdotool key --clearmodifiers alt+z
+check "… and Zurück then closes the order form" bash -c \
+    'for _ in $(seq 50); do xdotool search --onlyvisible --name "^Weitere Programme von Quorvin\$" >/dev/null || exit 0; sleep 0.1; done; exit 1'
+kill -CONT "$cupsd_pid"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
