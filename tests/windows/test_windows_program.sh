@@ -141,6 +141,16 @@ check "Windows side: CF_UNICODETEXT is the password and CR LF" grep -qx "text ${
 for format in ExcludeClipboardContentFromMonitorProcessing CanIncludeInClipboardHistory CanUploadToCloudClipboard; do
     check "Windows side: $format is set, DWORD 0" grep -qx "$format present 00 00 00 00" "$work/clipboard"
 done
+# Cut from the password box (Tab, Tab: from the kind to the box), the same
+# marks come with it, set at once.
+xdotool key --clearmodifiers Tab Tab ctrl+a ctrl+x
+sleep 0.5
+probe clipboard >"$work/clipboard-cut" || true
+check "Ctrl+X in the password box: the password on the clipboard" grep -qx "text ${password:-none}" "$work/clipboard-cut"
+for format in ExcludeClipboardContentFromMonitorProcessing CanIncludeInClipboardHistory CanUploadToCloudClipboard; do
+    check "Ctrl+X: $format is set, DWORD 0" grep -qx "$format present 00 00 00 00" "$work/clipboard-cut"
+done
+xdotool key --clearmodifiers shift+Tab shift+Tab
 
 # The home-page button, on the unfolded panel: the address reaches the opener
 # unchanged, and the window answers at once while the opener is still busy.
