@@ -249,6 +249,21 @@ check "the printout has the dated footer" grep -qE \
 check "the printout is in Courier New or its stand-in" \
     bash -c 'pdffonts "$0" | grep -qiE "Courier|LiberationMono"' "$cups/out.pdf"
 
+# The queue refuses jobs: the spooler's answer reaches the user in German.
+cupsreject Bestellungen
+activate "$form"
+xdotool key --clearmodifiers alt+b
+check "refused job: a message box" bash -c 'wine "$0" window zykgen 30 >/dev/null' "$probe"
+box="$(x_window zykgen)"
+activate "$box"
+xdotool key --clearmodifiers ctrl+c
+sleep 1
+probe clipboard >"$work/refused-print"
+check "… saying the printer did not take it" \
+    grep -q 'Die Bestellung wurde nicht gedruckt.*„Bestellungen“ hat den Auftrag nicht angenommen' "$work/refused-print"
+xdotool key --clearmodifiers Return
+cupsaccept Bestellungen
+
 # The print service stops answering (its scheduler frozen): within the bound
 # the user is told in German, the form answers and goes.
 kill -STOP "$cupsd_pid"
