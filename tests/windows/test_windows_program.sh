@@ -118,6 +118,12 @@ probe access "$caption" >"$work/access" || true
 check "other programs cannot read zykgen's memory" grep -qx "read-memory denied" "$work/access"
 check "… and can still end it" grep -qx "terminate allowed" "$work/access"
 
+# What a Windows screen reader gets through MSAA. Wine answers for the
+# window itself only (Qt speaks UI Automation, which Wine 8 does not bridge
+# to MSAA): the client, named by the caption.
+probe accessible "$caption" >"$work/accessible" || true
+check "MSAA: the window's client, named by its caption" grep -qxF "client | $caption" "$work/accessible"
+
 clipboard_x() { xclip -o -selection clipboard 2>/dev/null || true; }
 wait_for_new_password() {  # wait_for_new_password OLD: the clipboard holds another password
     for _ in $(seq 50); do
