@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 build="${2:-$root/build-fuzz}"
-targets=(fuzz_length fuzz_order_text)
+targets=(fuzz_length fuzz_cli fuzz_order_text fuzz_printout)
 bash "$root/scripts/install-deps.sh" build test
 
 export QT_QPA_PLATFORM=offscreen
