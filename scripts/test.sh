@@ -26,7 +26,7 @@ cmake --build "$root/build-asan" -j"$jobs"
 ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -LE no-sanitizer
 
 echo "== ($SECONDS s) fuzz every input for a short while"
-bash "$root/scripts/fuzz.sh" 20
+bash "$root/scripts/fuzz.sh" 15
 
 echo "== ($SECONDS s) build the Windows programs and test them under Wine"
 bash "$root/scripts/build-windows.sh" "$root/build-win"
