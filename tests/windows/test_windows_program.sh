@@ -182,16 +182,21 @@ form="$(x_window "$form_title")"
 import -window root "$work/order-form.png"
 
 # --- printing through Qt's Windows print path ------------------------------------
-# No printer: the German message, read with Ctrl+C as Windows message boxes
-# allow. (The print button and Zurück are the access keys B and Z.)
-xdotool key --clearmodifiers alt+b
-check "no printer: a message box" bash -c 'wine "$0" window zykgen 20 >/dev/null' "$probe"
-box="$(x_window zykgen)"
-activate "$box"
+# Presses "&Bestellung drucken" in the order form and reads the message box
+# that follows with Ctrl+C, as Windows message boxes allow; the box stays up.
+# (The print button and Zurück are the access keys B and Z.)
+print_and_read_message() {  # print_and_read_message WHAT SECONDS OUT-FILE
+    activate "$form"
+    xdotool key --clearmodifiers alt+b
+    check "$1: a message box" bash -c 'wine "$0" window zykgen "$1" >/dev/null' "$probe" "$2"
+    activate "$(x_window zykgen)"
+    xdotool key --clearmodifiers ctrl+c
+    sleep 1
+    probe clipboard >"$3"
+}
+# No printer: the German message.
+print_and_read_message "no printer" 20 "$work/no-printer"
 import -window root "$work/no-printer.png"
-xdotool key --clearmodifiers ctrl+c
-sleep 1
-probe clipboard >"$work/no-printer"
 check "no printer: „Es ist kein Standarddrucker eingerichtet.“" \
     grep -q 'Die Bestellung wurde nicht gedruckt.*Es ist kein Standarddrucker eingerichtet\.' "$work/no-printer"
 xdotool key --clearmodifiers Return
@@ -257,14 +262,7 @@ check "the printout is in Courier New or its stand-in" \
 
 # The queue refuses jobs: the spooler's answer reaches the user in German.
 cupsreject Bestellungen
-activate "$form"
-xdotool key --clearmodifiers alt+b
-check "refused job: a message box" bash -c 'wine "$0" window zykgen 30 >/dev/null' "$probe"
-box="$(x_window zykgen)"
-activate "$box"
-xdotool key --clearmodifiers ctrl+c
-sleep 1
-probe clipboard >"$work/refused-print"
+print_and_read_message "refused job" 30 "$work/refused-print"
 check "… saying the printer did not take it" \
     grep -q 'Die Bestellung wurde nicht gedruckt.*„Bestellungen“ hat den Auftrag nicht angenommen' "$work/refused-print"
 xdotool key --clearmodifiers Return
@@ -273,17 +271,10 @@ cupsaccept Bestellungen
 # The print service stops answering (its scheduler frozen): within the bound
 # the user is told in German, the form answers and goes.
 kill -STOP "$cupsd_pid"
-activate "$form"
-xdotool key --clearmodifiers alt+b
 started=$SECONDS
-check "stuck print service: a message box within the bound" bash -c 'wine "$0" window zykgen 30 >/dev/null' "$probe"
+print_and_read_message "stuck print service" 30 "$work/stuck-print"
 took=$((SECONDS - started))
-check "… after about 12 s, not later (took ${took} s)" test "$took" -le 20
-box="$(x_window zykgen)"
-activate "$box"
-xdotool key --clearmodifiers ctrl+c
-sleep 1
-probe clipboard >"$work/stuck-print"
+check "… after about 12 s, not later (took ${took} s)" test "$took" -le 22
 check "… saying it was not printed in time" \
     grep -q 'Die Bestellung wurde nicht gedruckt.*nicht innerhalb von 12 Sekunden' "$work/stuck-print"
 xdotool key --clearmodifiers Return
