@@ -9,6 +9,7 @@ set -euo pipefail
 timestamp=()
 [ -z "${ZYK_SIGN_TIMESTAMP_URL:-}" ] || timestamp=(-ts "$ZYK_SIGN_TIMESTAMP_URL")
 for file in "$@"; do
+    rm -f "$file.signed"
     osslsigncode sign -pkcs12 "$ZYK_SIGN_PKCS12" -readpass "$ZYK_SIGN_PASSWORD_FILE" \
         -h sha256 -n zykgen -i https://www.quorvin.example/ "${timestamp[@]}" \
         -in "$file" -out "$file.signed" >/dev/null

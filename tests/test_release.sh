@@ -77,10 +77,22 @@ for file in zykgen.exe zykgen-cli.exe zykgen-printing.dll; do
     signed="$work/unzipped-out-signed/$portable/$file"
     verify "$signed"
     # What was signed is the reproducible file: without its signature it is
-    # the unsigned release's.
+    # the unsigned release's, but for what signing changes beyond the
+    # signature: the PE checksum, and zero bytes that align the end to 8.
+    rm -f "$work/unsigned-$file"
     osslsigncode remove-signature -in "$signed" -out "$work/unsigned-$file" >/dev/null
-    cmp "$work/unsigned-$file" "$work/unzipped-out-first/$portable/$file" \
+    python3 - "$work/unzipped-out-first/$portable/$file" "$work/unsigned-$file" <<'PY' \
         || fail "$file without its signature differs from the unsigned one"
+import struct, sys
+original, removed = (bytearray(open(p, "rb").read()) for p in sys.argv[1:])
+padding = removed[len(original):]
+if len(padding) < 8 and not any(padding):
+    del removed[len(original):]
+for data in (original, removed):
+    checksum = struct.unpack_from("<I", data, 0x3C)[0] + 88
+    data[checksum:checksum + 4] = bytes(4)
+sys.exit(original != removed)
+PY
 done
 # Unsigned files stay unsigned.
 if osslsigncode verify -CAfile "$keys/cert.pem" -in "$work/out-first/zykgen-$version-win64.exe" \
