@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <memory>
+#include <vector>
+
 namespace zykgen {
 
 namespace {
@@ -56,7 +59,7 @@ QStringList printoutLines(const QString &text, const QDateTime &printedAt)
     return lines;
 }
 
-bool paintPrintout(QPagedPaintDevice &device, const QStringList &lines)
+bool paintPrintout(QPagedPaintDevice &device, const QStringList &lines, QList<PaintedLine> *painted)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -69,24 +72,40 @@ bool paintPrintout(QPagedPaintDevice &device, const QStringList &lines)
 
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-
-    qreal y = 0;
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    layouts.reserve(std::size_t(lines.size()));
     for (const QString &text : lines) {
-        QTextLayout layout(text, font, &device);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        auto layout = std::make_unique<QTextLayout>(text, font, &device);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLineWidth(pageWidth);
             line.setPosition(QPointF(0, 0));
         }
-        layout.endLayout();
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            if (y > 0 && y + lineHeight > pageHeight) {
+        layout->endLayout();
+        layouts.push_back(std::move(layout));
+    }
+
+    // A footer alone on a page would not say which text it was printed with.
+    const qsizetype together = lines.size() >= 2 ? lines.size() - 2 : lines.size();
+    int page = 0;
+    qreal y = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QTextLayout &layout = *layouts[std::size_t(i)];
+        for (int row = 0; row < layout.lineCount(); ++row) {
+            int rows = 1;
+            if (i == together && row == 0)
+                rows = layout.lineCount() + layouts[std::size_t(i) + 1]->lineCount();
+            if (y > 0 && y + rows * lineHeight > pageHeight) {
                 if (!device.newPage())
                     return false;
+                ++page;
                 y = 0;
             }
-            layout.lineAt(i).draw(&painter, QPointF(0, y));
+            const QTextLine line = layout.lineAt(row);
+            line.draw(&painter, QPointF(0, y));
+            if (painted)
+                painted->append({page, y, i, lines[i].mid(line.textStart(), line.textLength()), line.naturalTextWidth()});
             y += lineHeight;
         }
     }

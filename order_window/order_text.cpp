@@ -94,12 +94,17 @@ OrderText loadOrderText(const QString &folder, qint64 limit)
 #endif
     // The file's own length, no more: files that call themselves empty (as
     // those of /proc do) are not read at all, so none can block the window.
-    QByteArray bytes = file.read(qMin(size, limit));
+    const QByteArray bytes = file.read(qMin(size, limit));
     if (file.error() != QFileDevice::NoError)
         return unreadable;
 
+    return orderTextFromBytes(bytes, size, limit);
+}
+
+OrderText orderTextFromBytes(QByteArrayView bytes, qint64 fileSize, qint64 limit)
+{
     OrderText result;
-    if (size > limit)
+    if (fileSize > limit)
         result.status = OrderText::Status::Truncated;
     result.text = withUnixLineEnds(decodeWindows1252(bytes));
     if (result.status == OrderText::Status::Truncated) {

@@ -28,6 +28,11 @@ struct OrderText {
 // Reads folder/bestellung.txt whole, up to limit bytes.
 OrderText loadOrderText(const QString &folder, qint64 limit = kOrderFileLimit);
 
+// The text shown for a file of fileSize bytes whose first bytes (at most
+// limit of them) were read: decoded, with "\n" line ends, and the notice when
+// the file was longer than limit.
+OrderText orderTextFromBytes(QByteArrayView bytes, qint64 fileSize, qint64 limit = kOrderFileLimit);
+
 // Windows-1252 to Unicode, by a fixed table (Qt's codec has the code page
 // only where it is built with ICU). The five bytes the code page leaves
 // undefined become the C1 controls of the same value, as Windows itself does.

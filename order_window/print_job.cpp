@@ -2,8 +2,12 @@
 
 #include "order_printer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPluginLoader>
+#include <QPointer>
+
+#include <chrono>
 
 namespace zykgen {
 
@@ -16,20 +20,36 @@ OrderPrinter *loadOrderPrinter(const QString &folder)
     return qobject_cast<OrderPrinter *>(module.instance());
 }
 
+QString notInTime()
+{
+    return QStringLiteral("Die Bestellung wurde nicht gedruckt.\n\n"
+                          "Der Druckdienst hat nicht innerhalb von %1 Sekunden geantwortet. "
+                          "Bitte versuchen Sie es später noch einmal.")
+        .arg(kPrintBoundSeconds);
+}
+
 } // namespace
 
 PrintJob::PrintJob(const QString &moduleFolder, QObject *parent)
     : QObject(parent)
     , m_moduleFolder(moduleFolder)
+    , m_bound(new QTimer(this))
 {
+    m_bound->setSingleShot(true);
+    // A little after the module's own bound, which it tells more precisely.
+    m_bound->setInterval(kPrintBoundSeconds * 1000 + 1500);
+    connect(m_bound, &QTimer::timeout, this, &PrintJob::giveUp);
 }
 
 PrintJob::~PrintJob()
 {
-    if (m_thread.joinable()) {
-        m_abandon = true;
-        m_thread.join();
-    }
+    if (!m_thread.joinable())
+        return;
+    m_shared->abandon = true;
+    // A print that listens stops at its next second of waiting.
+    for (int i = 0; i < 30 && !m_shared->done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    releaseThread();
 }
 
 void PrintJob::start(const QString &text)
@@ -47,22 +67,50 @@ void PrintJob::start(const QString &text)
         QMetaObject::invokeMethod(this, [this, missing] { report(missing); }, Qt::QueuedConnection);
         return;
     }
-    m_abandon = false;
-    m_thread = std::thread([this, printer, text] {
-        const PrintResult result = printer->print(text, m_abandon);
-        // Told on this object's thread; this thread ends right after.
-        QMetaObject::invokeMethod(
-            this,
-            [this, result] {
-                m_thread.join();
-                report(result);
-            },
-            Qt::QueuedConnection);
+    releaseThread();
+    auto shared = std::make_shared<Thread>();
+    m_shared = shared;
+    const QPointer<PrintJob> job(this);
+    m_thread = std::thread([job, shared, printer, text] {
+        const PrintResult result = printer->print(text, shared->abandon);
+        shared->done = true;
+        // Told on the job's thread, if the job still waits for this print.
+        if (QCoreApplication *app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                app,
+                [job, shared, result] {
+                    if (job && job->m_shared == shared && job->m_running) {
+                        job->releaseThread();
+                        job->report(result);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
     });
+    m_bound->start();
+}
+
+void PrintJob::giveUp()
+{
+    if (!m_running || !m_shared)
+        return;
+    m_shared->abandon = true;
+    report({false, notInTime()});
+}
+
+void PrintJob::releaseThread()
+{
+    if (!m_thread.joinable())
+        return;
+    if (m_shared->done)
+        m_thread.join();
+    else
+        m_thread.detach();
 }
 
 void PrintJob::report(const PrintResult &result)
 {
+    m_bound->stop();
     m_running = false;
     emit finished(result);
 }

@@ -4,8 +4,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace zykgen {
@@ -15,6 +17,9 @@ namespace zykgen {
 // live in a module beside the program, loaded on the first print only.
 inline constexpr char kPrintModuleName[] = "zykgen-printing";
 
+// However long the print service takes, the user hears within this bound.
+inline constexpr int kPrintBoundSeconds = 12;
+
 // One print of the order form at a time, on a thread of its own, so that
 // the windows keep drawing and answering while the print service works.
 class PrintJob : public QObject {
@@ -22,11 +27,13 @@ class PrintJob : public QObject {
 public:
     // moduleFolder: where the printing module lies (the program's folder).
     explicit PrintJob(const QString &moduleFolder, QObject *parent = nullptr);
-    // Abandons a print still running and waits the moment it takes to stop.
+    // Abandons a print still running and waits a moment for it to stop; a
+    // print stuck in the print service is left behind, never waited for.
     ~PrintJob() override;
 
     // Prints text; finished() follows on this object's thread, also when the
-    // module is missing or broken. Ignored while a print runs.
+    // module is missing or broken, and at the latest after the bound, as
+    // "not printed". Ignored while a print runs.
     void start(const QString &text);
     bool isRunning() const { return m_running; }
 
@@ -34,14 +41,26 @@ signals:
     void finished(const zykgen::PrintResult &result);
 
 private:
+    // What a print's thread shares with the job; it outlives a job that
+    // stopped waiting for it.
+    struct Thread {
+        std::atomic_bool abandon{false};
+        std::atomic_bool done{false};
+    };
+
     void report(const PrintResult &result);
+    void giveUp();
+    // Joins the print's thread if it has ended; otherwise lets it go.
+    void releaseThread();
 
     QString m_moduleFolder;
     bool m_running = false;
-    // Joined, not only waited for: once joined, the thread and everything
-    // it held (Qt's per-thread data among it) are gone.
+    // Joined when it has ended: the thread and everything it held (Qt's
+    // per-thread data among it) are gone. One stuck in the print service is
+    // detached instead and tells nobody.
     std::thread m_thread;
-    std::atomic_bool m_abandon{false};
+    std::shared_ptr<Thread> m_shared;
+    QTimer *m_bound = nullptr;
 };
 
 } // namespace zykgen

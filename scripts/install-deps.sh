@@ -32,6 +32,8 @@ stage_test=(
     weston qt6-wayland wl-clipboard
     # formatting a change (.clang-format)
     clang-format
+    # the fuzz targets (scripts/fuzz.sh): clang with libFuzzer and its sanitizers
+    clang-14 libfuzzer-14-dev libclang-rt-14-dev
 )
 stage_windows=(
     # the MinGW-w64 cross compiler with POSIX threads (Qt 6 needs them), Wine

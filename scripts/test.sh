@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fresh machine to every test run: install what is missing, build, run the
 # suite, build and run it once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then cross-build the Windows programs and run
-# their tests under Wine, and at last make the release files three times
-# (twice to compare byte for byte, once signed with a throw-away certificate).
+# UndefinedBehaviorSanitizer, fuzz every input briefly, then cross-build the
+# Windows programs and run their tests under Wine, and at last make the
+# release files three times (twice to compare byte for byte, once signed
+# with a throw-away certificate).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -25,6 +26,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/test
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZYK_SANITIZE=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -LE no-sanitizer
+
+echo "== ($SECONDS s) fuzz every input for a short while"
+bash "$root/scripts/fuzz.sh" 15
 
 echo "== ($SECONDS s) build the Windows programs and test them under Wine"
 bash "$root/scripts/build-windows.sh" "$root/build-win"

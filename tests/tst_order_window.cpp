@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,6 +29,7 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <memory>
 #include <numeric>
 
 using zykgen::bestellung1;
@@ -99,6 +101,7 @@ private slots:
     void tabStopsEveryEightColumns();
 
     void printKeyWithoutPrinter();
+    void stuckPrintServiceIsGivenUp();
     void altKeysDoNotType_data();
     void altKeysDoNotType();
 
@@ -426,6 +429,36 @@ void TestOrderWindow::everyOpeningReadsAfresh()
 }
 
 QTEST_MAIN(TestOrderWindow)
+// A print service that never answers and a print that does not listen (the
+// QPrinter path on Windows): the user is told within the bound, can print
+// or leave again, and the window goes at once, not when the service wakes.
+void TestOrderWindow::stuckPrintServiceIsGivenUp()
+{
+    auto form = std::make_unique<bestellung1>(QStringLiteral(ZYK_STUCK_PRINTER_DIR));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto *print = control<Button3D>(form.get(), "Command1");
+    MessageBoxAnswerer answerer;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(print, Qt::LeftButton);
+    QVERIFY(!print->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 1, 30000);
+    QVERIFY2(clock.elapsed() < 16000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(answerer.seen().first().text.contains(QLatin1String("nicht gedruckt")), qPrintable(answerer.seen().first().text));
+    QVERIFY2(answerer.seen().first().text.contains(QLatin1String("nicht innerhalb von 12 Sekunden")),
+             qPrintable(answerer.seen().first().text));
+    QTRY_VERIFY(print->isEnabled());
+
+    // Printing again meets the same service; leaving does not wait for it.
+    QTest::mouseClick(print, Qt::LeftButton);
+    QVERIFY(!print->isEnabled());
+    QTest::qWait(200);
+    clock.restart();
+    form.reset();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("the form took %1 ms to go").arg(clock.elapsed())));
+}
+
 void TestOrderWindow::altKeysDoNotType_data()
 {
     QTest::addColumn<QList<QKeyCombination>>("keys");

@@ -66,10 +66,32 @@ wineserver -w
 second='C:\Andere Stelle\zykgen'
 check "silent install over it into „$second“" install_into "$second"
 check "the earlier installation is gone, its vendor folder too" test ! -e "$drive_c/Mein Programme/Quorvin"
+check "… and the folder the installer made above it" test ! -e "$drive_c/Mein Programme"
 check "the new one is complete" same_files "$(unix_path "$second")"
 check "one Apps & Features entry, for the new folder" test "$(key_value InstallLocation)" = "$second"
 probe shortcut "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\zykgen.lnk" >"$work/shortcut" || true
 check "the Start menu entry points at the new one" grep -qxF "target $second\\zykgen.exe" "$work/shortcut"
+
+# --- uninstalling while zykgen runs: refused, nothing orphaned -------------
+(cd "$drive_c/Elsewhere" && exec wine "$second\\zykgen.exe") >"$work/zykgen.log" 2>&1 &
+check "the installed zykgen.exe runs" main_window_shows
+refused_uninstall() {  # the uninstaller in place, as the installer runs it: its own exit code
+    # _?= must come last and unquoted, blanks and all: a batch file keeps
+    # the line as written.
+    printf '"%s\\uninstall.exe" /S _?=%s\r\nexit %%errorlevel%%\r\n' "$second" "$second" >"$drive_c/refused.bat"
+    local status=0
+    wine cmd /c 'C:\refused.bat' || status=$?
+    rm "$drive_c/refused.bat"
+    test "$status" -eq 2
+}
+check "silent uninstall while it runs: exit code 2" refused_uninstall
+wine "$second\\uninstall.exe" /S
+sleep 3
+check "… the program's files all stay" same_files "$(unix_path "$second")"
+check "… and so does its Apps & Features entry" test "$(key_value DisplayName)" = zykgen
+check "… and its Start menu entry" test -e "$start_menu"
+wineserver -k
+wineserver -w
 
 # --- silent uninstall: everything it made goes, the user's file stays ------
 folder="$(unix_path "$second")"
@@ -100,6 +122,17 @@ uninstall_default() { wine "$default\\uninstall.exe" /S && wineserver -w; }
 check "silent uninstall of it" uninstall_default
 for _ in $(seq 100); do [ -e "$(unix_path "$default")/uninstall.exe" ] || break; sleep 0.1; done
 check "nothing of ours is left after it" nothing_of_ours
+
+# --- folders the installer made go with it, and only those ------------------
+mkdir -p "$drive_c/Schon da"
+odd='C:\Schon da\Programme Ärger\Zyk Gen Übung'
+check "silent install into „$odd“" install_into "$odd"
+uninstall_odd() { wine "$odd\\uninstall.exe" /S && wineserver -w; }
+check "silent uninstall of it" uninstall_odd
+for _ in $(seq 100); do [ -e "$(unix_path "$odd")/uninstall.exe" ] || break; sleep 0.1; done
+check "the folders it made are gone" test ! -e "$drive_c/Schon da/Programme Ärger"
+check "the folder that was there before stays" test -d "$drive_c/Schon da"
+rmdir "$drive_c/Schon da"
 
 # --- the portable zip: unpacked anywhere, it runs and leaves no trace -------
 stick="$drive_c/Mein Stick/Prüfung äöü ß"

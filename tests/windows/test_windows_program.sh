@@ -118,6 +118,12 @@ probe access "$caption" >"$work/access" || true
 check "other programs cannot read zykgen's memory" grep -qx "read-memory denied" "$work/access"
 check "… and can still end it" grep -qx "terminate allowed" "$work/access"
 
+# What a Windows screen reader gets through MSAA. Wine answers for the
+# window itself only (Qt speaks UI Automation, which Wine 8 does not bridge
+# to MSAA): the client, named by the caption.
+probe accessible "$caption" >"$work/accessible" || true
+check "MSAA: the window's client, named by its caption" grep -qxF "client | $caption" "$work/accessible"
+
 clipboard_x() { xclip -o -selection clipboard 2>/dev/null || true; }
 wait_for_new_password() {  # wait_for_new_password OLD: the clipboard holds another password
     for _ in $(seq 50); do
@@ -141,6 +147,16 @@ check "Windows side: CF_UNICODETEXT is the password and CR LF" grep -qx "text ${
 for format in ExcludeClipboardContentFromMonitorProcessing CanIncludeInClipboardHistory CanUploadToCloudClipboard; do
     check "Windows side: $format is set, DWORD 0" grep -qx "$format present 00 00 00 00" "$work/clipboard"
 done
+# Cut from the password box (Tab, Tab: from the kind to the box), the same
+# marks come with it, set at once.
+xdotool key --clearmodifiers Tab Tab ctrl+a ctrl+x
+sleep 0.5
+probe clipboard >"$work/clipboard-cut" || true
+check "Ctrl+X in the password box: the password on the clipboard" grep -qx "text ${password:-none}" "$work/clipboard-cut"
+for format in ExcludeClipboardContentFromMonitorProcessing CanIncludeInClipboardHistory CanUploadToCloudClipboard; do
+    check "Ctrl+X: $format is set, DWORD 0" grep -qx "$format present 00 00 00 00" "$work/clipboard-cut"
+done
+xdotool key --clearmodifiers shift+Tab shift+Tab
 
 # The home-page button, on the unfolded panel: the address reaches the opener
 # unchanged, and the window answers at once while the opener is still busy.
@@ -204,7 +220,8 @@ chmod 777 "$cups" "$cups"/{state,cache,spool,tmp,log}
 printf '%s\n' "Listen $CUPS_SERVER" "Browsing No" "WebInterface No" "DefaultPolicy open" \
     "<Policy open>" "<Limit All>" "Order deny,allow" "</Limit>" "</Policy>" >"$cups/conf/cupsd.conf"
 /usr/sbin/cupsd -f -c "$cups/conf/cupsd.conf" -s "$cups/conf/cups-files.conf" >"$cups/log/cupsd.out" 2>&1 &
-stop_at_exit+=("$!")
+cupsd_pid=$!
+stop_at_exit+=("$cupsd_pid")
 for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.1; done
 install -m 666 /dev/null "$cups/out.pdf"
 lpadmin -p Bestellungen -E -v "file://$cups/out.pdf" -m lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd 2>/dev/null
@@ -237,6 +254,44 @@ check "the printout has the dated footer" grep -qE \
     "$work/printed.txt"
 check "the printout is in Courier New or its stand-in" \
     bash -c 'pdffonts "$0" | grep -qiE "Courier|LiberationMono"' "$cups/out.pdf"
+
+# The queue refuses jobs: the spooler's answer reaches the user in German.
+cupsreject Bestellungen
+activate "$form"
+xdotool key --clearmodifiers alt+b
+check "refused job: a message box" bash -c 'wine "$0" window zykgen 30 >/dev/null' "$probe"
+box="$(x_window zykgen)"
+activate "$box"
+xdotool key --clearmodifiers ctrl+c
+sleep 1
+probe clipboard >"$work/refused-print"
+check "… saying the printer did not take it" \
+    grep -q 'Die Bestellung wurde nicht gedruckt.*„Bestellungen“ hat den Auftrag nicht angenommen' "$work/refused-print"
+xdotool key --clearmodifiers Return
+cupsaccept Bestellungen
+
+# The print service stops answering (its scheduler frozen): within the bound
+# the user is told in German, the form answers and goes.
+kill -STOP "$cupsd_pid"
+activate "$form"
+xdotool key --clearmodifiers alt+b
+started=$SECONDS
+check "stuck print service: a message box within the bound" bash -c 'wine "$0" window zykgen 30 >/dev/null' "$probe"
+took=$((SECONDS - started))
+check "… after about 12 s, not later (took ${took} s)" test "$took" -le 20
+box="$(x_window zykgen)"
+activate "$box"
+xdotool key --clearmodifiers ctrl+c
+sleep 1
+probe clipboard >"$work/stuck-print"
+check "… saying it was not printed in time" \
+    grep -q 'Die Bestellung wurde nicht gedruckt.*nicht innerhalb von 12 Sekunden' "$work/stuck-print"
+xdotool key --clearmodifiers Return
+activate "$form"
+xdotool key --clearmodifiers alt+z
+check "… and Zurück then closes the order form" bash -c \
+    'for _ in $(seq 50); do xdotool search --onlyvisible --name "^Weitere Programme von Quorvin\$" >/dev/null || exit 0; sleep 0.1; done; exit 1'
+kill -CONT "$cupsd_pid"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

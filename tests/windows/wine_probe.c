@@ -8,6 +8,9 @@
  *   wine_probe access TITLE            which rights another program of the
  *                                      same user gets on the window's process
  *   wine_probe shortcut FILE.lnk       the shortcut's target and icon
+ *   wine_probe accessible TITLE        what a screen reader gets through
+ *                                      MSAA: "role | name" of the window's
+ *                                      client and its children, indented
  * Started with no arguments (as the shell starts a document), it waits a
  * second and then writes how it was asked to show its window to the file
  * named in ZYK_PROBE_SHOW_FILE. */
@@ -16,6 +19,7 @@
 
 #include <objbase.h>
 #include <objidl.h>
+#include <oleacc.h>
 #include <shlobj.h>
 
 #include <stdio.h>
@@ -226,6 +230,70 @@ static int started_by_shell(void)
     return MoveFileA(partial, out) ? 0 : 1;
 }
 
+/* IID_IAccessible, spelled out: MinGW's oleacc and uuid libraries both
+ * define it. */
+static const GUID accessible_iid = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+static void print_accessible(IAccessible *node, VARIANT child, int depth)
+{
+    VARIANT role;
+    VariantInit(&role);
+    wchar_t role_text[128] = L"?";
+    if (SUCCEEDED(IAccessible_get_accRole(node, child, &role)) && role.vt == VT_I4)
+        GetRoleTextW((DWORD)role.lVal, role_text, 128);
+    BSTR name = NULL;
+    IAccessible_get_accName(node, child, &name);
+    printf("%*s", depth * 2, "");
+    print_utf8(role_text, 0);
+    fputs(" | ", stdout);
+    print_utf8(name ? name : L"", 1);
+    fputs("\n", stdout);
+    SysFreeString(name);
+    if (child.vt != VT_I4 || child.lVal != CHILDID_SELF || depth >= 4)
+        return;
+    long count = 0;
+    if (FAILED(IAccessible_get_accChildCount(node, &count)) || count <= 0)
+        return;
+    VARIANT children[64];
+    long got = 0;
+    if (count > 64)
+        count = 64;
+    if (FAILED(AccessibleChildren(node, 0, count, children, &got)))
+        return;
+    for (long i = 0; i < got; ++i) {
+        if (children[i].vt == VT_DISPATCH && children[i].pdispVal) {
+            IAccessible *sub = NULL;
+            if (SUCCEEDED(IDispatch_QueryInterface(children[i].pdispVal, &accessible_iid, (void **)&sub))) {
+                VARIANT self;
+                self.vt = VT_I4;
+                self.lVal = CHILDID_SELF;
+                print_accessible(sub, self, depth + 1);
+                IAccessible_Release(sub);
+            }
+        } else if (children[i].vt == VT_I4) {
+            print_accessible(node, children[i], depth + 1);
+        }
+        VariantClear(&children[i]);
+    }
+}
+
+static int accessible(const wchar_t *title)
+{
+    HWND hwnd = FindWindowW(NULL, title);
+    if (!hwnd)
+        return 1;
+    CoInitialize(NULL);
+    IAccessible *client = NULL;
+    if (FAILED(AccessibleObjectFromWindow(hwnd, (DWORD)OBJID_CLIENT, &accessible_iid, (void **)&client)) || !client)
+        return 1;
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    print_accessible(client, self, 0);
+    IAccessible_Release(client);
+    return 0;
+}
+
 int wmain(int argc, wchar_t **argv)
 {
     if (argc == 1)
@@ -240,7 +308,10 @@ int wmain(int argc, wchar_t **argv)
         return access_rights(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"shortcut") == 0)
         return shortcut(argv[2]);
-    fputs("usage: wine_probe window TITLE [SECONDS] | clipboard | version FILE | access TITLE | shortcut FILE\n",
+    if (argc == 3 && wcscmp(argv[1], L"accessible") == 0)
+        return accessible(argv[2]);
+    fputs("usage: wine_probe window TITLE [SECONDS] | clipboard | version FILE | access TITLE | shortcut FILE\n"
+          "       | accessible TITLE\n",
           stderr);
     return 2;
 }
