@@ -3,6 +3,7 @@
 #   install-deps.sh build      compile and run the programs (the default)
 #   install-deps.sh test       the test suite's servers and tools
 #   install-deps.sh windows    cross-build the Windows programs, run them under Wine
+#   install-deps.sh release    make and check the release files (scripts/release.sh)
 # Installs only what is missing, so a second run costs a few seconds. Run as
 # root or as a user who may use sudo.
 set -euo pipefail
@@ -43,6 +44,10 @@ stage_windows=(
     wine wine64 xvfb xauth openbox x11-utils xdotool autoconf automake libtool
     nsis unzip
 )
+stage_release=(
+    # the .deb's check, the portable zip, the SBOM, signing and its test
+    lintian zip jq python3 osslsigncode openssl
+)
 
 [ $# -gt 0 ] || set -- build
 sudo=""
@@ -73,6 +78,7 @@ for stage in "$@"; do
     build) install_missing --no-install-recommends -- "${stage_build[@]}" ;;
     test) install_missing -- "${stage_test[@]}" ;;
     windows) install_missing -- "${stage_windows[@]}" ;;
-    *) echo "install-deps.sh: unknown stage '$stage' (build, test, windows)" >&2; exit 2 ;;
+    release) install_missing --no-install-recommends -- "${stage_release[@]}" ;;
+    *) echo "install-deps.sh: unknown stage '$stage' (build, test, windows, release)" >&2; exit 2 ;;
     esac
 done

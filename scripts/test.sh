@@ -2,7 +2,9 @@
 # Fresh machine to every test run: install what is missing, build, run the
 # suite, build and run it once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, fuzz every input briefly, then cross-build the
-# Windows programs and run their tests under Wine.
+# Windows programs and run their tests under Wine, and at last make the
+# release files three times (twice to compare byte for byte, once signed
+# with a throw-away certificate).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -33,4 +35,7 @@ bash "$root/scripts/build-windows.sh" "$root/build-win"
 # A fresh Wine prefix for every run.
 rm -rf "$root/build-win/wine"
 ctest --test-dir "$root/build-win" --output-on-failure -j"$jobs"
+
+echo "== ($SECONDS s) reproducible and signed releases"
+bash "$root/tests/test_release.sh" "$root/build-release-test"
 echo "== ($SECONDS s) done"

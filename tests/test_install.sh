@@ -29,10 +29,17 @@ check "installed zykgen-cli makes a password" \
     bash -c "'$usr/bin/zykgen-cli' --kind 2 --length 12 | grep -qxE '[0-9]{12}'"
 man="$usr/share/man/man1/zykgen-cli.1.gz"
 check "manual page, compressed" gzip -t "$man"
+check "the window program has a manual page too" \
+    bash -c "gzip -dc '$usr/share/man/man1/zykgen.1.gz' | grep -q '^\.TH ZYKGEN 1 '"
+check "the copyright file is machine-readable (DEP-5)" \
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$usr/share/doc/zykgen/copyright"
 check "manual page names the program" bash -c "gzip -dc '$man' | grep -q '^zykgen-cli '"
 version="$("$usr/bin/zykgen-cli" --version | grep -oE '[0-9]+(\.[0-9]+)+' | head -1)"
 check "manual page is of the program's version" \
     bash -c "gzip -dc '$man' | head -1 | grep -qF '\"zykgen $version\"'"
+check "the changelog names this version" \
+    bash -c "gzip -dc '$usr/share/doc/zykgen/changelog.gz' | head -1 | grep -qF 'zykgen ($version)'"
 check "menu entry validates" desktop-file-validate "$usr/share/applications/example.quorvin.zykgen.desktop"
 entry="$usr/share/applications/example.quorvin.zykgen.desktop"
 check "menu entry has a German comment" grep -qx 'Comment=Zufällige Passwörter aus Buchstaben und Zahlen erzeugen' "$entry"
@@ -51,7 +58,8 @@ deb="$(ls "$work"/pkg/zykgen_*.deb)"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for path in /usr/lib/zykgen/zykgen /usr/lib/zykgen/bestellung.txt /usr/lib/zykgen/zykgen-printing.so \
             /usr/bin/zykgen \
-            /usr/bin/zykgen-cli /usr/share/man/man1/zykgen-cli.1.gz \
+            /usr/bin/zykgen-cli /usr/share/man/man1/zykgen-cli.1.gz /usr/share/man/man1/zykgen.1.gz \
+            /usr/share/doc/zykgen/copyright /usr/share/doc/zykgen/changelog.gz \
             /usr/share/applications/example.quorvin.zykgen.desktop \
             /usr/share/metainfo/example.quorvin.zykgen.metainfo.xml \
             /usr/share/icons/hicolor/scalable/apps/zykgen.svg \
