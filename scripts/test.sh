@@ -2,9 +2,8 @@
 # Fresh machine to every test run: install what is missing, build, run the
 # suite, build and run it once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, fuzz every input briefly, then cross-build the
-# Windows programs and run their tests under Wine, and at last make the
-# release files three times (twice to compare byte for byte, once signed
-# with a throw-away certificate).
+# Windows programs and run their tests under Wine. (The release test,
+# tests/test_release.sh, runs on its own: it builds everything three times.)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -36,6 +35,4 @@ bash "$root/scripts/build-windows.sh" "$root/build-win"
 rm -rf "$root/build-win/wine"
 ctest --test-dir "$root/build-win" --output-on-failure -j"$jobs"
 
-echo "== ($SECONDS s) reproducible and signed releases"
-bash "$root/tests/test_release.sh" "$root/build-release-test"
 echo "== ($SECONDS s) done"
