@@ -2,8 +2,8 @@
 # Fresh machine to every test run: install what is missing, build, run the
 # suite, build and run it once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, fuzz every input briefly, then cross-build the
-# Windows programs and run their tests under Wine. (The release test,
-# tests/test_release.sh, runs on its own: it builds everything three times.)
+# Windows programs and run their tests under Wine, and last make two
+# releases from two clones and one signed release and compare them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -34,5 +34,8 @@ bash "$root/scripts/build-windows.sh" "$root/build-win"
 # A fresh Wine prefix for every run.
 rm -rf "$root/build-win/wine"
 ctest --test-dir "$root/build-win" --output-on-failure -j"$jobs"
+
+echo "== ($SECONDS s) reproducible and signed releases"
+bash "$root/tests/test_release.sh" "$root/build-release-test"
 
 echo "== ($SECONDS s) done"
