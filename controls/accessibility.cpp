@@ -1,5 +1,10 @@
 #include "accessibility.h"
 
+#include "picture_box.h"
+#ifdef ZYK_ATSPI_EXTRAS
+#include "atspi_extras.h"
+#endif
+
 #include <QAbstractButton>
 #include <QAccessibleEditableTextInterface>
 #include <QAccessibleWidget>
@@ -550,6 +555,37 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 };
 
+class PictureAccessible : public QAccessibleWidget, public QAccessibleImageInterface {
+public:
+    explicit PictureAccessible(PictureBox *box)
+        : QAccessibleWidget(box, QAccessible::Graphic)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ImageInterface)
+            return static_cast<QAccessibleImageInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The picture's own name says what it shows.
+    QString imageDescription() const override
+    {
+        const QString description = widget()->accessibleDescription();
+        return description.isEmpty() ? widget()->accessibleName() : description;
+    }
+    QSize imageSize() const override { return box()->picture().deviceIndependentSize().toSize(); }
+    // Inside the border, on the screen.
+    QPoint imagePosition() const override
+    {
+        return box()->mapToGlobal(QPoint(PictureBox::kBorder, PictureBox::kBorder));
+    }
+
+private:
+    PictureBox *box() const { return static_cast<PictureBox *>(widget()); }
+};
+
 QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -568,7 +604,7 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
     if (className == QLatin1String("zykgen::Label3D"))
         return new QAccessibleWidget(widget, QAccessible::Heading);
     if (className == QLatin1String("zykgen::PictureBox"))
-        return new QAccessibleWidget(widget, QAccessible::Graphic);
+        return new PictureAccessible(static_cast<PictureBox *>(widget));
     if (className == QLatin1String("QFrame")) {
         const auto shape = static_cast<QFrame *>(widget)->frameShape();
         if (shape == QFrame::HLine || shape == QFrame::VLine)
@@ -586,6 +622,9 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
 void installAccessibility()
 {
     QAccessible::installFactory(accessibleFactory);
+#ifdef ZYK_ATSPI_EXTRAS
+    installAtSpiExtras();
+#endif
 }
 
 void markAsHeading(QWidget *widget, const QString &name)

@@ -17,13 +17,27 @@ namespace {
 
 // Screen readers should announce a link, not a text or a button, and be
 // able to follow it.
-class PkLinkAccessible : public QAccessibleWidget {
+class PkLinkAccessible : public QAccessibleWidget, public QAccessibleHyperlinkInterface {
 public:
     explicit PkLinkAccessible(PkLink *link)
         : QAccessibleWidget(link, QAccessible::Link)
     {
         addControllingSignal(QStringLiteral("clicked(bool)"));
     }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::HyperlinkInterface)
+            return static_cast<QAccessibleHyperlinkInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The link stands on its own: its caption is its one anchor.
+    QString anchor() const override { return static_cast<PkLink *>(widget())->caption(); }
+    QString anchorTarget() const override { return static_cast<PkLink *>(widget())->href(); }
+    int startIndex() const override { return 0; }
+    int endIndex() const override { return int(anchor().size()); }
+    bool isValid() const override { return QAccessibleWidget::isValid(); }
 
     QString text(QAccessible::Text t) const override
     {

@@ -176,6 +176,51 @@ def opened_by(app, opener, title):
     return window
 
 
+def interface_of(node, query, what):
+    try:
+        return query(node)
+    except NotImplementedError:
+        check(False, "%r offers the %s interface" % (node.name, what))
+        return None
+
+
+def image_checks(node):
+    """The picture through Image: what it shows, where and how large,
+    inside the box's two-pixel border."""
+    image = interface_of(node, pyatspi.Accessible.queryImage, "Image")
+    if image is None:
+        return
+    check(image.imageDescription == node.name,
+          "picture %r described as %r" % (node.name, image.imageDescription))
+    width, height = image.getImageSize()
+    check(width > 0 and height > 0, "picture %r has a size, not %dx%d" % (node.name, width, height))
+    box = node.queryComponent()
+    for coords in (pyatspi.DESKTOP_COORDS, pyatspi.WINDOW_COORDS):
+        frame = box.getExtents(coords)
+        extents = image.getImageExtents(coords)
+        expected = (frame.x + 2, frame.y + 2, width, height)
+        check((extents.x, extents.y, extents.width, extents.height) == expected,
+              "picture %r's extents %s in coordinates %d, expected %s"
+              % (node.name, (extents.x, extents.y, extents.width, extents.height), coords, expected))
+        check(tuple(image.getImagePosition(coords)) == expected[:2],
+              "picture %r's position in coordinates %d" % (node.name, coords))
+
+
+def hyperlink_checks(node, address):
+    """The link through Hyperlink: its address, one anchor, itself."""
+    link = interface_of(node, pyatspi.Accessible.queryHyperlink, "Hyperlink")
+    if link is None:
+        return
+    check(link.getURI(0) == address, "link %r leads to %r, not %r" % (node.name, link.getURI(0), address))
+    check(link.nAnchors == 1, "link %r has %d anchors" % (node.name, link.nAnchors))
+    check(link.isValid(), "link %r is valid" % node.name)
+    anchor = link.getObject(0)
+    check(anchor is not None and anchor.name == node.name and anchor.getRole() == pyatspi.ROLE_LINK,
+          "link %r's anchor object is the link itself" % node.name)
+    check((link.startIndex, link.endIndex) == (0, len(node.name)),
+          "link %r spans %d..%d" % (node.name, link.startIndex, link.endIndex))
+
+
 def about_checks(app, opener):
     window = opened_by(app, opener, "Copyright")
     if window is None:
@@ -183,11 +228,19 @@ def about_checks(app, opener):
     for heading in ("ZYK Veltrano", "Version 1.0", "Lizenz: FREEWARE"):
         check(named(window, heading, pyatspi.ROLE_HEADING) is not None, "about window's heading %r" % heading)
     for picture in ("Programmsymbol", "Logo von Quorvin"):
-        check(named(window, picture, pyatspi.ROLE_IMAGE) is not None, "picture %r an image" % picture)
+        node = named(window, picture, pyatspi.ROLE_IMAGE)
+        if check(node is not None, "picture %r an image" % picture):
+            image_checks(node)
     rules = [n for n in descendants(window) if n.getRole() == pyatspi.ROLE_SEPARATOR]
     check(len(rules) == 2, "two rules as separators, found %d" % len(rules))
-    for link in (n for n in descendants(window) if n.getRole() == pyatspi.ROLE_LINK):
-        check(link.description == "", "link %r described as %r" % (link.name, link.description))
+    links = {n.name: n for n in descendants(window) if n.getRole() == pyatspi.ROLE_LINK}
+    for name, address in (("https://www.quorvin.example/", "https://www.quorvin.example/"),
+                          ("support@quorvin.example", "mailto:support@quorvin.example")):
+        link = links.get(name)
+        if not check(link is not None, "link %r" % name):
+            continue
+        check(link.description == "", "link %r described as %r" % (name, link.description))
+        hyperlink_checks(link, address)
     closes_by(app, window, "Copyright", "Okay")
 
 
