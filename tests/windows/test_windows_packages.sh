@@ -106,7 +106,8 @@ rm "$folder/Notizen.txt"
 rmdir "$folder"
 nothing_of_ours() {  # no file or registry entry of zykgen or Quorvin in the prefix
     local left
-    left="$(find "$drive_c" -ipath '*zykgen*' -o -ipath '*quorvin*'; grep -i 'zykgen\|quorvin' "$WINEPREFIX"/*.reg)"
+    # Paths inside the prefix only: the clone's own folder may be called zykgen.
+    left="$(cd "$drive_c" && find . -ipath '*zykgen*' -o -ipath '*quorvin*'; grep -i 'zykgen\|quorvin' "$WINEPREFIX"/*.reg)"
     echo "$left"
     test -z "$left"
 }
