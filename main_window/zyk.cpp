@@ -141,6 +141,9 @@ void zyk::createLeftArea()
     red.setColor(QPalette::Text, QColor(kRed));
     genPW->setPalette(red);
     genPW->setAccessibleName(QStringLiteral("Das erstellte Passwort"));
+    // Input methods (on-screen keyboards, predictive text) see what the box
+    // holds: tell them it is a secret they must not learn or keep.
+    genPW->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     keepSecretWhenTaken(genPW);
 
     Button3D1 = placed(new Button3D(QStringLiteral("Passwort &generieren"), Button3D::Picture::Generate, this),

@@ -249,6 +249,27 @@ else
     status=$?
     [ "$status" -eq 0 ] && pass "Alt+P ends zykgen" || fail "zykgen ended with $status"
 fi
+# Qt hands the focused box's text to the compositor's input method; a
+# password in it must come marked as sensitive data (bit 0x80 of the
+# content type in force when the state is committed), which input methods
+# may neither learn nor keep.
+hint=0 pending=0 told=0 unmarked=0
+while IFS= read -r line; do
+    if [[ "$line" =~ set_content_type\(([0-9]+), ]]; then
+        hint="${BASH_REMATCH[1]}"
+    elif [[ "$line" =~ set_surrounding_text\(\"[A-Za-z0-9]{6,}\" ]]; then
+        pending=1
+    elif [[ "$line" =~ commit_state\( ]] && [ "$pending" -eq 1 ]; then
+        pending=0
+        told=$((told + 1))
+        ((hint & 128)) || unmarked=$((unmarked + 1))
+    fi
+done < <(grep -E -e '-> zwp_text_input_v[0-9]+@[0-9]+\.(set_content_type|set_surrounding_text|commit_state)\(' "$log")
+if [ "$told" -gt 0 ] && [ "$unmarked" -eq 0 ]; then
+    pass "input methods get the password only marked as sensitive data ($told times)"
+else
+    fail "the password went to the input method $unmarked of $told times without the sensitive-data mark"
+fi
 if grep -qE 'wl_display@1\.error\(|Wayland connection broke|protocol error' "$log"; then
     fail "protocol error: $(grep -E 'wl_display@1\.error\(|broke|protocol error' "$log" | head -2)"
 fi
