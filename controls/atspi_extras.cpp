@@ -168,7 +168,7 @@ const char kImageIntrospection[] =
 // Stands at Qt's place on the bus and passes on all but what it adds.
 class AtSpiExtras : public QDBusVirtualObject {
 public:
-    AtSpiExtras(QDBusVirtualObject *qtBridge)
+    explicit AtSpiExtras(QDBusVirtualObject *qtBridge)
         : QDBusVirtualObject(qtBridge)
         , m_qt(qtBridge)
     {
