@@ -8,6 +8,10 @@
 
 namespace zykgen {
 
+// However long the print service takes, the user hears within this bound:
+// the module gives up after it, the program a little later.
+inline constexpr int kPrintBoundSeconds = 12;
+
 // What the printing module offers the program. print() runs on a thread of
 // its own and must not touch widgets; it returns within a bounded time, and
 // sooner once `abandon` is set.

@@ -17,9 +17,6 @@ namespace zykgen {
 // live in a module beside the program, loaded on the first print only.
 inline constexpr char kPrintModuleName[] = "zykgen-printing";
 
-// However long the print service takes, the user hears within this bound.
-inline constexpr int kPrintBoundSeconds = 12;
-
 // One print of the order form at a time, on a thread of its own, so that
 // the windows keep drawing and answering while the print service works.
 class PrintJob : public QObject {

@@ -54,8 +54,7 @@ QString noPrinter()
 
 #if ZYK_HAVE_CUPS
 
-// The print service gets this long to take the whole job.
-constexpr int kServiceSeconds = 12;
+// The print service gets kPrintBoundSeconds to take the whole job,
 // and this long to drop a job it took but did not get whole.
 constexpr int kCancelSeconds = 2;
 
@@ -63,11 +62,11 @@ QString noAnswer()
 {
     return QStringLiteral("Der Druckdienst (CUPS) hat nicht innerhalb von %1 Sekunden geantwortet. "
                           "Bitte versuchen Sie es später noch einmal.")
-        .arg(kServiceSeconds);
+        .arg(kPrintBoundSeconds);
 }
 
 struct Waiting {
-    QDeadlineTimer deadline{kServiceSeconds * 1000};
+    QDeadlineTimer deadline{kPrintBoundSeconds * 1000};
     const std::atomic_bool *abandon = nullptr;
     bool gaveUp = false;
 };
