@@ -428,7 +428,6 @@ void TestOrderWindow::everyOpeningReadsAfresh()
     QCOMPARE(second, zykgen::loadOrderText(QCoreApplication::applicationDirPath()).text);
 }
 
-QTEST_MAIN(TestOrderWindow)
 // A print service that never answers and a print that does not listen (the
 // QPrinter path on Windows): the user is told within the bound, can print
 // or leave again, and the window goes at once, not when the service wakes.
@@ -489,4 +488,5 @@ void TestOrderWindow::altKeysDoNotType()
     QVERIFY(form.isVisible());
 }
 
+QTEST_MAIN(TestOrderWindow)
 #include "tst_order_window.moc"
