@@ -122,10 +122,15 @@ const QStringList &propertyNames(const QString &interface)
     return interface == kHyperlink ? link : image;
 }
 
-bool offers(QAccessibleInterface *accessible, const QString &interface)
+// The interfaces of ours that accessible has.
+QStringList ourInterfaces(QAccessibleInterface *accessible)
 {
-    return (interface == kHyperlink && accessible->hyperlinkInterface())
-        || (interface == kImage && accessible->imageInterface());
+    QStringList ours;
+    if (accessible->hyperlinkInterface())
+        ours << kHyperlink;
+    if (accessible->imageInterface())
+        ours << kImage;
+    return ours;
 }
 
 const char kHyperlinkIntrospection[] =
@@ -178,10 +183,8 @@ public:
     {
         QString xml = m_qt ? m_qt->introspect(path) : QString();
         if (QAccessibleInterface *accessible = accessibleAt(path)) {
-            if (accessible->hyperlinkInterface())
-                xml += QLatin1String(kHyperlinkIntrospection);
-            if (accessible->imageInterface())
-                xml += QLatin1String(kImageIntrospection);
+            for (const QString &interface : ourInterfaces(accessible))
+                xml += QLatin1String(interface == kHyperlink ? kHyperlinkIntrospection : kImageIntrospection);
         }
         return xml;
     }
@@ -203,10 +206,14 @@ private:
         if (message.interface() == kAccessible && member == QLatin1String("GetInterfaces"))
             return answerInterfaces(accessible, message, connection);
 
-        if (message.interface() == kProperties && !arguments.isEmpty()) {
-            const QString interface = arguments.at(0).toString();
-            if (!offers(accessible, interface))
-                return false;
+        // Properties are asked through their interface's name.
+        const QString interface = message.interface() == kProperties && !arguments.isEmpty()
+            ? arguments.at(0).toString()
+            : message.interface();
+        // Everything of Qt's own passes on without a further look.
+        if ((interface != kHyperlink && interface != kImage) || !ourInterfaces(accessible).contains(interface))
+            return false;
+        if (message.interface() == kProperties) {
             if (member == QLatin1String("Get") && arguments.size() == 2) {
                 const QVariant value = propertyValue(accessible, interface, arguments.at(1).toString());
                 if (!value.isValid())
@@ -222,18 +229,16 @@ private:
             return false;
         }
 
-        if (message.interface() == kHyperlink && accessible->hyperlinkInterface())
-            return answerHyperlink(accessible, message, connection);
-        if (message.interface() == kImage && accessible->imageInterface())
-            return answerImage(accessible, message, connection);
-        return false;
+        return interface == kHyperlink ? answerHyperlink(accessible, message, connection)
+                                       : answerImage(accessible, message, connection);
     }
 
     // Qt's own list, as its description of the object tells it, and ours.
     bool answerInterfaces(QAccessibleInterface *accessible, const QDBusMessage &message,
                           const QDBusConnection &connection)
     {
-        if (!m_qt || (!accessible->hyperlinkInterface() && !accessible->imageInterface()))
+        const QStringList ours = ourInterfaces(accessible);
+        if (!m_qt || ours.isEmpty())
             return false;
         static const QRegularExpression named(QStringLiteral("<interface name=\"(org\\.a11y\\.atspi\\.[A-Za-z]+)\""));
         QStringList interfaces;
@@ -241,11 +246,7 @@ private:
             interfaces << match.captured(1);
         if (!interfaces.contains(kAccessible))
             return false;
-        if (accessible->hyperlinkInterface())
-            interfaces << kHyperlink;
-        if (accessible->imageInterface())
-            interfaces << kImage;
-        return connection.send(message.createReply(interfaces));
+        return connection.send(message.createReply(interfaces + ours));
     }
 
     bool answerHyperlink(QAccessibleInterface *accessible, const QDBusMessage &message,
