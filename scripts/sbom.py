@@ -56,13 +56,16 @@ def package(ident, name, version, licence, supplier, path=None, file_name=None, 
 def origin(relative, a):
     """What a shipped Windows file is: (name, version, licence, supplier)."""
     name = os.path.basename(relative)
-    qt = ("Organization: The Qt Company", QT_LICENCE, a.qt_version)
+
+    def qt(what):
+        return what, a.qt_version, QT_LICENCE, "Organization: The Qt Company"
+
     if m := re.fullmatch(r"Qt6(\w+)\.dll", name):
-        return f"Qt {m.group(1)}", qt[2], qt[1], qt[0]
+        return qt(f"Qt {m.group(1)}")
     if relative == "platforms/qwindows.dll":
-        return "Qt Windows platform plug-in (QWindowsIntegrationPlugin)", qt[2], qt[1], qt[0]
+        return qt("Qt Windows platform plug-in (QWindowsIntegrationPlugin)")
     if name.startswith("qtbase_") and name.endswith(".qm"):
-        return "Qt translations (qtbase)", qt[2], qt[1], qt[0]
+        return qt("Qt translations (qtbase)")
     if name in ("libstdc++-6.dll", "libgcc_s_seh-1.dll"):
         return f"GCC run-time ({name})", a.gcc_version, GCC_LICENCE, "Organization: GNU Project"
     if name == "libwinpthread-1.dll":
