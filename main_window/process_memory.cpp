@@ -26,7 +26,9 @@ namespace {
 // and end the process: no reading of its memory (ReadProcessMemory), so no
 // dump of it either (MiniDumpWriteDump: Task Manager's "Create dump file",
 // procdump, the error reporter running as the user). An administrator's
-// debug privilege still passes. The same DACL as KeePassXC's.
+// debug privilege still passes. The same rights for OWNER RIGHTS: without
+// that entry Windows gives the owner READ_CONTROL and WRITE_DAC anyway, and
+// any program of the user could write itself a new DACL.
 void denyMemoryAccessToOthers()
 {
     HANDLE token = nullptr;
@@ -42,14 +44,20 @@ void denyMemoryAccessToOthers()
     PSID user = reinterpret_cast<TOKEN_USER *>(userBuffer.data())->User.Sid;
     if (!IsValidSid(user))
         return;
-    const DWORD aclSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(user);
+    SID_IDENTIFIER_AUTHORITY creator = SECURITY_CREATOR_SID_AUTHORITY;
+    PSID ownerRights = nullptr;
+    if (!AllocateAndInitializeSid(&creator, 1, SECURITY_CREATOR_OWNER_RIGHTS_RID, 0, 0, 0, 0, 0, 0, 0, &ownerRights))
+        return;
+    constexpr DWORD rights = SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE;
+    const DWORD aclSize
+        = sizeof(ACL) + 2 * sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(user) + GetLengthSid(ownerRights);
     std::vector<unsigned char> aclBuffer(aclSize);
     auto *acl = reinterpret_cast<PACL>(aclBuffer.data());
-    if (!InitializeAcl(acl, aclSize, ACL_REVISION)
-        || !AddAccessAllowedAce(acl, ACL_REVISION, SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE,
-                                user))
-        return;
-    SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, acl, nullptr);
+    if (InitializeAcl(acl, aclSize, ACL_REVISION) && AddAccessAllowedAce(acl, ACL_REVISION, rights, user)
+        && AddAccessAllowedAce(acl, ACL_REVISION, rights, ownerRights))
+        SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, acl,
+                        nullptr);
+    FreeSid(ownerRights);
 }
 
 } // namespace

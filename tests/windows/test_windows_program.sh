@@ -117,6 +117,17 @@ import -window root "$work/main-window.png"
 probe access "$caption" >"$work/access" || true
 check "other programs cannot read zykgen's memory" grep -qx "read-memory denied" "$work/access"
 check "… and can still end it" grep -qx "terminate allowed" "$work/access"
+# Nor may it give itself more rights by rewriting zykgen's DACL: an OWNER
+# RIGHTS entry takes the owner's implicit WRITE_DAC away. Where Wine does not
+# honour such entries (Wine 8 does not), the entry itself is checked.
+probe owner-rights >"$work/owner-rights" || true
+if grep -qx "owner-rights honoured" "$work/owner-rights"; then
+    check "other programs cannot rewrite zykgen's DACL" grep -qx "write-dac denied" "$work/access"
+else
+    echo "note: this Wine ignores OWNER RIGHTS entries; checking that zykgen's DACL has one"
+    check "zykgen's DACL limits OWNER RIGHTS as it limits the user" \
+        grep -qx "allow S-1-3-4 0x00101001" "$work/access"
+fi
 
 # What a Windows screen reader gets through MSAA. Wine answers for the
 # window itself only (Qt speaks UI Automation, which Wine 8 does not bridge

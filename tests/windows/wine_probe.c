@@ -6,7 +6,12 @@
  *                                      history/monitor formats and their bytes
  *   wine_probe version FILE            the version resource's strings
  *   wine_probe access TITLE            which rights another program of the
- *                                      same user gets on the window's process
+ *                                      same user gets on the window's process,
+ *                                      then its DACL ("allow SID MASK" lines)
+ *                                      where that program may read it
+ *   wine_probe owner-rights            whether this Windows (or Wine) takes
+ *                                      an OWNER RIGHTS entry away from what an
+ *                                      owner gets implicitly
  *   wine_probe shortcut FILE.lnk       the shortcut's target and icon
  *   wine_probe accessible TITLE        what a screen reader gets through
  *                                      MSAA: "role | name" of the window's
@@ -17,7 +22,9 @@
 #define COBJMACROS
 #include <windows.h>
 
+#include <aclapi.h>
 #include <objbase.h>
+#include <sddl.h>
 #include <objidl.h>
 #include <oleacc.h>
 #include <shlobj.h>
@@ -164,6 +171,8 @@ static int access_rights(const wchar_t *title)
         {"read-memory", PROCESS_VM_READ | PROCESS_QUERY_INFORMATION},
         {"query-limited", PROCESS_QUERY_LIMITED_INFORMATION},
         {"terminate", PROCESS_TERMINATE | SYNCHRONIZE},
+        {"write-dac", WRITE_DAC},
+        {"read-control", READ_CONTROL},
     };
     HWND hwnd = FindWindowW(NULL, title);
     DWORD pid = 0;
@@ -177,6 +186,52 @@ static int access_rights(const wchar_t *title)
         if (process)
             CloseHandle(process);
     }
+    HANDLE process = OpenProcess(READ_CONTROL, FALSE, pid);
+    PACL dacl = NULL;
+    PSECURITY_DESCRIPTOR descriptor = NULL;
+    if (process
+        && GetSecurityInfo(process, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, &dacl, NULL, &descriptor)
+               == ERROR_SUCCESS
+        && dacl) {
+        for (DWORD n = 0; n < dacl->AceCount; ++n) {
+            ACE_HEADER *header = NULL;
+            if (!GetAce(dacl, n, (void **)&header) || header->AceType != ACCESS_ALLOWED_ACE_TYPE)
+                continue;
+            ACCESS_ALLOWED_ACE *ace = (ACCESS_ALLOWED_ACE *)header;
+            wchar_t *sid = NULL;
+            if (ConvertSidToStringSidW((PSID)&ace->SidStart, &sid)) {
+                fputs("allow ", stdout);
+                print_utf8(sid, 0);
+                printf(" 0x%08lx\n", (unsigned long)ace->Mask);
+                LocalFree(sid);
+            }
+        }
+    }
+    if (descriptor)
+        LocalFree(descriptor);
+    if (process)
+        CloseHandle(process);
+    return 0;
+}
+
+/* An event of ours whose DACL gives OWNER RIGHTS no more than SYNCHRONIZE:
+ * where that entry is honoured, we (its owner) cannot open it for WRITE_DAC. */
+static int owner_rights(void)
+{
+    static const wchar_t name[] = L"Local\\zykgen-probe-owner-rights";
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, NULL, FALSE};
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100000;;;OW)", SDDL_REVISION_1,
+                                                              &attributes.lpSecurityDescriptor, NULL))
+        return 1;
+    HANDLE event = CreateEventW(&attributes, TRUE, FALSE, name);
+    LocalFree(attributes.lpSecurityDescriptor);
+    if (!event)
+        return 1;
+    HANDLE again = OpenEventW(WRITE_DAC, FALSE, name);
+    printf("owner-rights %s\n", again ? "ignored" : "honoured");
+    if (again)
+        CloseHandle(again);
+    CloseHandle(event);
     return 0;
 }
 
@@ -306,12 +361,14 @@ int wmain(int argc, wchar_t **argv)
         return version(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"access") == 0)
         return access_rights(argv[2]);
+    if (argc == 2 && wcscmp(argv[1], L"owner-rights") == 0)
+        return owner_rights();
     if (argc == 3 && wcscmp(argv[1], L"shortcut") == 0)
         return shortcut(argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"accessible") == 0)
         return accessible(argv[2]);
     fputs("usage: wine_probe window TITLE [SECONDS] | clipboard | version FILE | access TITLE | shortcut FILE\n"
-          "       | accessible TITLE\n",
+          "       | accessible TITLE | owner-rights\n",
           stderr);
     return 2;
 }
