@@ -46,7 +46,8 @@ stage_windows=(
 )
 stage_release=(
     # the .deb's check, the portable zip, the SBOM, signing and its test
-    lintian zip jq python3 osslsigncode openssl
+    # (7z reads the setup program's files)
+    lintian zip jq python3 osslsigncode openssl p7zip-full
 )
 
 [ $# -gt 0 ] || set -- build

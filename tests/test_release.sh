@@ -94,6 +94,34 @@ for data in (original, removed):
 sys.exit(original != removed)
 PY
 done
+# Each Windows download holds the very files its SBOM names, with the SBOM's
+# hashes: the setup program as much as the zip.
+sbom_files() {  # sbom_files SBOM: "SHA256  path" of every shipped Windows file
+    python3 - "$1" <<'PY'
+import json, sys
+for p in json.load(open(sys.argv[1]))["packages"]:
+    if p["SPDXID"].startswith("SPDXRef-win64-"):
+        sha256 = next(c["checksumValue"] for c in p["checksums"] if c["algorithm"] == "SHA256")
+        print(f"{sha256}  {p['packageFileName']}")
+PY
+}
+folder_files() {  # folder_files FOLDER: the same for the files in it
+    (cd "$1" && find . -type f ! -name uninstall.exe ! -path './$PLUGINSDIR/*' -printf '%P\0' \
+        | xargs -0 sha256sum)
+}
+for out in out-first out-signed; do
+    sbom_files "$work/$out/zykgen-$version.spdx.json" | LC_ALL=C sort -k2 > "$work/sbom-$out"
+    [ -s "$work/sbom-$out" ] || fail "the SBOM of $out names no Windows file"
+    rm -rf "$work/setup-$out"
+    7z x -y -o"$work/setup-$out" "$work/$out/zykgen-$version-win64.exe" >/dev/null
+    for download in "setup-$out" "unzipped-$out/$portable"; do
+        diff "$work/sbom-$out" <(folder_files "$work/$download" | LC_ALL=C sort -k2) \
+            || fail "$download: its files are not the ones the SBOM names"
+    done
+done
+# The uninstaller, which the setup program writes, is signed inside it.
+verify "$work/setup-out-signed/uninstall.exe"
+
 # Unsigned files stay unsigned.
 if osslsigncode verify -CAfile "$keys/cert.pem" -in "$work/out-first/zykgen-$version-win64.exe" \
     >/dev/null 2>&1; then

@@ -10,12 +10,31 @@ list(REMOVE_ITEM folders ${files})
 list(SORT files)
 list(SORT folders)
 
-# Signed before anything is packed, so that both packages carry the signed
-# files (scripts/sign-windows.sh; only with a certificate).
+# Signed before anything is packed, so that the package carries the signed
+# files (scripts/sign-windows.sh; only with a certificate). cpack stages the
+# files anew for each package: each file is signed once, and every package
+# gets those very bytes (a signature carries its time).
 if(DEFINED ENV{ZYK_SIGN_PKCS12} AND NOT "$ENV{ZYK_SIGN_PKCS12}" STREQUAL "")
-    execute_process(COMMAND bash "${CPACK_ZYK_SIGN_SCRIPT}"
-            zykgen.exe zykgen-cli.exe zykgen-printing.dll
-        WORKING_DIRECTORY "${stage}" COMMAND_ERROR_IS_FATAL ANY)
+    set(signed_folder "${CPACK_TOPLEVEL_DIRECTORY}/../signed")
+    file(SHA256 "$ENV{ZYK_SIGN_PKCS12}" certificate)
+    foreach(file IN ITEMS zykgen.exe zykgen-cli.exe zykgen-printing.dll)
+        file(SHA256 "${stage}/${file}" unsigned)
+        string(SHA256 key "${certificate} ${unsigned}")
+        set(signed "${signed_folder}/${key}")
+        if(NOT EXISTS "${signed}")
+            file(MAKE_DIRECTORY "${signed_folder}")
+            file(COPY_FILE "${stage}/${file}" "${signed}.unsigned")
+            execute_process(COMMAND bash "${CPACK_ZYK_SIGN_SCRIPT}" "${signed}.unsigned"
+                COMMAND_ERROR_IS_FATAL ANY)
+            file(RENAME "${signed}.unsigned" "${signed}")
+        endif()
+        file(COPY_FILE "${signed}" "${stage}/${file}")
+    endforeach()
+    # The uninstaller exists only inside the setup program: makensis signs it there.
+    file(WRITE "${CPACK_TOPLEVEL_DIRECTORY}/sign-uninstaller.nsh"
+        "!uninstfinalize 'bash \"${CPACK_ZYK_SIGN_SCRIPT}\" \"%1\"' = 0\n")
+else()
+    file(WRITE "${CPACK_TOPLEVEL_DIRECTORY}/sign-uninstaller.nsh" "")
 endif()
 foreach(file IN LISTS files)
     file(CHMOD "${stage}/${file}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
@@ -53,5 +72,13 @@ foreach(folder IN LISTS folders)
     string(REPLACE "/" "\\" windows_folder "${folder}")
     string(APPEND uninstall "    RMDir \"$INSTDIR\\${windows_folder}\"\n")
 endforeach()
+# Every program it installs, for the uninstaller to check that none runs.
+set(programs "")
+foreach(file IN LISTS files)
+    if(file MATCHES "^([^/]+)\\.exe$")
+        string(APPEND programs "        !insertmacro FindRunning \"${CMAKE_MATCH_1}\"\n")
+    endif()
+endforeach()
+file(WRITE "${CPACK_TOPLEVEL_DIRECTORY}/installed-programs.nsh" "${programs}")
 file(WRITE "${CPACK_TOPLEVEL_DIRECTORY}/install-files.nsh" "${install}")
 file(WRITE "${CPACK_TOPLEVEL_DIRECTORY}/uninstall-files.nsh" "${uninstall}")

@@ -93,6 +93,17 @@ check "… and its Start menu entry" test -e "$start_menu"
 wineserver -k
 wineserver -w
 
+# --- the same while zykgen-cli.exe writes a long list ----------------------
+rm -f "$work/cli-started"
+(cd "$drive_c/Elsewhere" && exec wine "$second\\zykgen-cli.exe" -l 1000 -n 1000000000) 2>>"$work/cli.log" \
+    | { head -c 1 >"$work/cli-started"; cat >/dev/null; } &
+for _ in $(seq 150); do [ -s "$work/cli-started" ] && break; sleep 0.2; done
+check "the installed zykgen-cli.exe runs" test -s "$work/cli-started"
+check "silent uninstall while zykgen-cli.exe runs: exit code 2" refused_uninstall
+check "… the program's files all stay" same_files "$(unix_path "$second")"
+wineserver -k
+wineserver -w
+
 # --- silent uninstall: everything it made goes, the user's file stays ------
 folder="$(unix_path "$second")"
 echo "meine Notizen" >"$folder/Notizen.txt"
