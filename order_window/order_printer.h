@@ -12,6 +12,21 @@ namespace zykgen {
 // the module gives up after it, the program a little later.
 inline constexpr int kPrintBoundSeconds = 12;
 
+// The user's message for a print that did not happen, and why.
+inline QString notPrinted(const QString &reason)
+{
+    return QStringLiteral("Die Bestellung wurde nicht gedruckt.\n\n%1").arg(reason);
+}
+
+// Why, when the print service (SERVICE: how the user knows it) stayed silent.
+inline QString noAnswerInTime(const QString &service)
+{
+    return QStringLiteral("%1 hat nicht innerhalb von %2 Sekunden geantwortet. "
+                          "Bitte versuchen Sie es später noch einmal.")
+        .arg(service)
+        .arg(kPrintBoundSeconds);
+}
+
 // What the printing module offers the program. print() runs on a thread of
 // its own and must not touch widgets; it returns within a bounded time, and
 // sooner once `abandon` is set.

@@ -20,14 +20,6 @@ OrderPrinter *loadOrderPrinter(const QString &folder)
     return qobject_cast<OrderPrinter *>(module.instance());
 }
 
-QString notInTime()
-{
-    return QStringLiteral("Die Bestellung wurde nicht gedruckt.\n\n"
-                          "Der Druckdienst hat nicht innerhalb von %1 Sekunden geantwortet. "
-                          "Bitte versuchen Sie es später noch einmal.")
-        .arg(kPrintBoundSeconds);
-}
-
 } // namespace
 
 PrintJob::PrintJob(const QString &moduleFolder, QObject *parent)
@@ -60,9 +52,9 @@ void PrintJob::start(const QString &text)
     OrderPrinter *printer = loadOrderPrinter(m_moduleFolder);
     if (!printer) {
         const PrintResult missing{
-            false, QStringLiteral("Die Bestellung wurde nicht gedruckt.\n\n"
-                                  "Der Druckteil von zykgen („%1“) fehlt in %2 oder ist beschädigt.")
-                       .arg(QString::fromLatin1(kPrintModuleName), QDir::toNativeSeparators(m_moduleFolder))};
+            false, notPrinted(QStringLiteral("Der Druckteil von zykgen („%1“) fehlt in %2 oder ist beschädigt.")
+                                  .arg(QString::fromLatin1(kPrintModuleName),
+                                       QDir::toNativeSeparators(m_moduleFolder)))};
         // Told the same way as any other outcome: after start() has returned.
         QMetaObject::invokeMethod(this, [this, missing] { report(missing); }, Qt::QueuedConnection);
         return;
@@ -95,7 +87,7 @@ void PrintJob::giveUp()
     if (!m_running || !m_shared)
         return;
     m_shared->abandon = true;
-    report({false, notInTime()});
+    report({false, notPrinted(noAnswerInTime(QStringLiteral("Der Druckdienst")))});
 }
 
 void PrintJob::releaseThread()

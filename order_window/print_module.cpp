@@ -42,11 +42,6 @@ namespace zykgen {
 
 namespace {
 
-QString notPrinted(const QString &reason)
-{
-    return QStringLiteral("Die Bestellung wurde nicht gedruckt.\n\n%1").arg(reason);
-}
-
 QString noPrinter()
 {
     return QStringLiteral("Es ist kein Standarddrucker eingerichtet.");
@@ -60,9 +55,7 @@ constexpr int kCancelSeconds = 2;
 
 QString noAnswer()
 {
-    return QStringLiteral("Der Druckdienst (CUPS) hat nicht innerhalb von %1 Sekunden geantwortet. "
-                          "Bitte versuchen Sie es später noch einmal.")
-        .arg(kPrintBoundSeconds);
+    return noAnswerInTime(QStringLiteral("Der Druckdienst (CUPS)"));
 }
 
 struct Waiting {
@@ -251,18 +244,20 @@ PrintResult printOrder(const QString &text, const std::atomic_bool &abandon)
     const bool noting = noteEndDoc();
     endDocAnswer = 1;
 #endif
-    const QString failed = QStringLiteral("Der Drucker „%1“ meldet einen Fehler.").arg(info.printerName());
-    if (!paintPrintout(printer, lines) || printer.printerState() == QPrinter::Error)
-        return {false, notPrinted(failed)};
+    // Qt's Windows engine says nothing more precise than a failed start.
+    if (!paintPrintout(printer, lines)) {
+        return {false,
+                notPrinted(QStringLiteral("Der Drucker „%1“ meldet einen Fehler.").arg(info.printerName()))};
+    }
 #ifdef _WIN32
     if (noting && endDocAnswer <= 0) {
         return {false, notPrinted(QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen.")
                                       .arg(info.printerName()))};
     }
 #endif
-    // Given up on meanwhile: the user has been told it did not print.
+    // Given up on meanwhile: the user has been told so already.
     if (abandon)
-        return {false, notPrinted(failed)};
+        return {false, notPrinted(noAnswerInTime(QStringLiteral("Der Druckdienst")))};
     return {true, QString()};
 }
 
