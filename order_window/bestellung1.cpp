@@ -81,7 +81,8 @@ void bestellung1::printFinished(const PrintResult &result)
 {
     unsetCursor();
     Command1->setEnabled(true);
-    if (!result.ok)
+    // Not ok with nothing to say: the user cancelled in the system's dialog.
+    if (!result.ok && !result.message.isEmpty())
         QMessageBox::warning(this, QStringLiteral("zykgen"), result.message);
     if (m_leaveAfterPrint)
         accept();

@@ -18,27 +18,29 @@ inline QString notPrinted(const QString &reason)
     return QStringLiteral("Die Bestellung wurde nicht gedruckt.\n\n%1").arg(reason);
 }
 
-// Why, when the print service (SERVICE: how the user knows it) stayed silent.
-inline QString noAnswerInTime(const QString &service)
-{
-    return QStringLiteral("%1 hat nicht innerhalb von %2 Sekunden geantwortet. "
-                          "Bitte versuchen Sie es später noch einmal.")
-        .arg(service)
-        .arg(kPrintBoundSeconds);
-}
+// What a print's thread and the program share while it runs.
+struct PrintControl {
+    // Set by the program: nobody waits for this print any more; stop soon.
+    std::atomic_bool abandon{false};
+    // Set by the module while the system's own dialog may ask the user
+    // something (the file a PDF or XPS writer or a printer on a file port
+    // prints into): the user's time, so no bound holds.
+    std::atomic_bool askingUser{false};
+};
 
 // What the printing module offers the program. print() runs on a thread of
-// its own and must not touch widgets; it returns within a bounded time, and
-// sooner once `abandon` is set.
+// its own and must not touch widgets; unless it is asking the user, it
+// returns within a bounded time, and sooner once `abandon` is set.
 class OrderPrinter {
 public:
     virtual ~OrderPrinter() = default;
-    // Prints the order form's text on the system's default printer, without
-    // a dialog. Success means the print system took the whole job.
-    virtual PrintResult print(const QString &text, const std::atomic_bool &abandon) = 0;
+    // Prints the order form's text on the system's default printer, with no
+    // dialog of ours. Success means the print system took the whole job; not
+    // ok with no message: the user cancelled in the system's dialog.
+    virtual PrintResult print(const QString &text, PrintControl &control) = 0;
 };
 
 } // namespace zykgen
 
-#define ZykgenOrderPrinter_iid "example.quorvin.zykgen.OrderPrinter/1.0"
+#define ZykgenOrderPrinter_iid "example.quorvin.zykgen.OrderPrinter/2.0"
 Q_DECLARE_INTERFACE(zykgen::OrderPrinter, ZykgenOrderPrinter_iid)

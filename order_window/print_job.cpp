@@ -37,7 +37,7 @@ PrintJob::~PrintJob()
 {
     if (!m_thread.joinable())
         return;
-    m_shared->abandon = true;
+    m_shared->control.abandon = true;
     // A print that listens stops at its next second of waiting.
     for (int i = 0; i < 30 && !m_shared->done; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -64,7 +64,7 @@ void PrintJob::start(const QString &text)
     m_shared = shared;
     const QPointer<PrintJob> job(this);
     m_thread = std::thread([job, shared, printer, text] {
-        const PrintResult result = printer->print(text, shared->abandon);
+        const PrintResult result = printer->print(text, shared->control);
         shared->done = true;
         // Told on the job's thread, if the job still waits for this print.
         if (QCoreApplication *app = QCoreApplication::instance()) {
@@ -86,8 +86,18 @@ void PrintJob::giveUp()
 {
     if (!m_running || !m_shared)
         return;
-    m_shared->abandon = true;
-    report({false, notPrinted(noAnswerInTime(QStringLiteral("Der Druckdienst")))});
+    // The user is still answering the system's dialog: the bound starts over.
+    if (m_shared->control.askingUser) {
+        m_bound->start();
+        return;
+    }
+    m_shared->control.abandon = true;
+    // Nothing took the job back: it may still come out.
+    report({false, QStringLiteral("Die Bestellung ist bisher nicht gedruckt.\n\n"
+                                  "Der Druckdienst hat nicht innerhalb von %1 Sekunden geantwortet. Der Auftrag "
+                                  "kann aber noch gedruckt werden: Bitte sehen Sie in der Druckerwarteschlange "
+                                  "nach, bevor Sie die Bestellung noch einmal drucken.")
+                       .arg(kPrintBoundSeconds)});
 }
 
 void PrintJob::releaseThread()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print_result.h"
+#include "order_printer.h"
 
 #include <QObject>
 #include <QString>
@@ -29,8 +29,9 @@ public:
     ~PrintJob() override;
 
     // Prints text; finished() follows on this object's thread, also when the
-    // module is missing or broken, and at the latest after the bound, as
-    // "not printed". Ignored while a print runs.
+    // module is missing or broken, and at the latest after the bound (not
+    // counting the time the system's dialog asks the user), as "not printed
+    // so far". Ignored while a print runs.
     void start(const QString &text);
     bool isRunning() const { return m_running; }
 
@@ -41,7 +42,7 @@ private:
     // What a print's thread shares with the job; it outlives a job that
     // stopped waiting for it.
     struct Thread {
-        std::atomic_bool abandon{false};
+        PrintControl control;
         std::atomic_bool done{false};
     };
 

@@ -35,6 +35,9 @@
 #include <QPrinterInfo>
 #ifdef _WIN32
 #include <windows.h>
+
+#include <string>
+#include <vector>
 #endif
 #endif
 
@@ -55,7 +58,9 @@ constexpr int kCancelSeconds = 2;
 
 QString noAnswer()
 {
-    return noAnswerInTime(QStringLiteral("Der Druckdienst (CUPS)"));
+    return QStringLiteral("Der Druckdienst (CUPS) hat nicht innerhalb von %1 Sekunden geantwortet. "
+                          "Bitte versuchen Sie es später noch einmal.")
+        .arg(kPrintBoundSeconds);
 }
 
 struct Waiting {
@@ -107,10 +112,10 @@ void cancelOverNewConnection(const char *queue, int job)
     cupsCancelJob2(connection.get(), queue, job, 0);
 }
 
-PrintResult printOrder(const QString &text, const std::atomic_bool &abandon)
+PrintResult printOrder(const QString &text, PrintControl &control)
 {
     Waiting waiting;
-    waiting.abandon = &abandon;
+    waiting.abandon = &control.abandon;
     const std::unique_ptr<http_t, CloseHttp> connection(
         httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
     if (!connection)
@@ -232,7 +237,31 @@ bool noteEndDoc()
 }
 #endif
 
-PrintResult printOrder(const QString &text, const std::atomic_bool &abandon)
+#ifdef _WIN32
+// A PDF or XPS writer, or any printer on a file port, has StartDoc ask the
+// user for a file name in a dialog of the system's.
+bool asksForFile(const QString &printerName)
+{
+    HANDLE printer = nullptr;
+    std::wstring name = printerName.toStdWString();
+    if (!OpenPrinterW(name.data(), &printer, nullptr))
+        return false;
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    bool asks = false;
+    if (needed >= sizeof(PRINTER_INFO_2W) && GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
+        const auto *details = reinterpret_cast<const PRINTER_INFO_2W *>(buffer.data());
+        const QString port = details->pPortName ? QString::fromWCharArray(details->pPortName) : QString();
+        asks = port.compare(QLatin1String("FILE:"), Qt::CaseInsensitive) == 0
+            || port.compare(QLatin1String("PORTPROMPT:"), Qt::CaseInsensitive) == 0;
+    }
+    ClosePrinter(printer);
+    return asks;
+}
+#endif
+
+PrintResult printOrder(const QString &text, PrintControl &control)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -243,9 +272,19 @@ PrintResult printOrder(const QString &text, const std::atomic_bool &abandon)
 #ifdef _WIN32
     const bool noting = noteEndDoc();
     endDocAnswer = 1;
+    // The file is written where the user says, as fast as the disk allows.
+    control.askingUser = asksForFile(info.printerName());
+    SetLastError(ERROR_SUCCESS);
+#endif
+    const bool painted = paintPrintout(printer, lines);
+#ifdef _WIN32
+    const DWORD error = GetLastError();
+    const bool asked = control.askingUser.exchange(false);
+    if (!painted && asked && error == ERROR_CANCELLED)
+        return {false, QString()};
 #endif
     // Qt's Windows engine says nothing more precise than a failed start.
-    if (!paintPrintout(printer, lines)) {
+    if (!painted) {
         return {false,
                 notPrinted(QStringLiteral("Der Drucker „%1“ meldet einen Fehler.").arg(info.printerName()))};
     }
@@ -255,9 +294,9 @@ PrintResult printOrder(const QString &text, const std::atomic_bool &abandon)
                                       .arg(info.printerName()))};
     }
 #endif
-    // Given up on meanwhile: the user has been told so already.
-    if (abandon)
-        return {false, notPrinted(noAnswerInTime(QStringLiteral("Der Druckdienst")))};
+    // Given up on meanwhile: nobody listens any more.
+    if (control.abandon)
+        return {false, QString()};
     return {true, QString()};
 }
 
@@ -270,9 +309,9 @@ class PrintModule : public QObject, public OrderPrinter {
     Q_PLUGIN_METADATA(IID ZykgenOrderPrinter_iid)
     Q_INTERFACES(zykgen::OrderPrinter)
 public:
-    PrintResult print(const QString &text, const std::atomic_bool &abandon) override
+    PrintResult print(const QString &text, PrintControl &control) override
     {
-        return printOrder(text, abandon);
+        return printOrder(text, control);
     }
 };
 

@@ -12,7 +12,7 @@ class StuckPrinter : public QObject, public zykgen::OrderPrinter {
     Q_PLUGIN_METADATA(IID ZykgenOrderPrinter_iid)
     Q_INTERFACES(zykgen::OrderPrinter)
 public:
-    zykgen::PrintResult print(const QString &, const std::atomic_bool &) override
+    zykgen::PrintResult print(const QString &, zykgen::PrintControl &) override
     {
         std::this_thread::sleep_for(std::chrono::minutes(2));
         return {true, QString()};

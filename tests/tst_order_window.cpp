@@ -102,6 +102,8 @@ private slots:
 
     void printKeyWithoutPrinter();
     void stuckPrintServiceIsGivenUp();
+    void systemDialogIsNotHurried_data();
+    void systemDialogIsNotHurried();
     void altKeysDoNotType_data();
     void altKeysDoNotType();
 
@@ -444,9 +446,9 @@ void TestOrderWindow::stuckPrintServiceIsGivenUp()
     QVERIFY(!print->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 1, 30000);
     QVERIFY2(clock.elapsed() < 16000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY2(answerer.seen().first().text.contains(QLatin1String("nicht gedruckt")), qPrintable(answerer.seen().first().text));
-    QVERIFY2(answerer.seen().first().text.contains(QLatin1String("nicht innerhalb von 12 Sekunden")),
-             qPrintable(answerer.seen().first().text));
+    // Nothing took the job back: it is not called lost.
+    for (const char *part : {"bisher nicht gedruckt", "nicht innerhalb von 12 Sekunden", "kann aber noch gedruckt werden"})
+        QVERIFY2(answerer.seen().first().text.contains(QLatin1String(part)), qPrintable(answerer.seen().first().text));
     QTRY_VERIFY(print->isEnabled());
 
     // Printing again meets the same service; leaving does not wait for it.
@@ -456,6 +458,34 @@ void TestOrderWindow::stuckPrintServiceIsGivenUp()
     clock.restart();
     form.reset();
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("the form took %1 ms to go").arg(clock.elapsed())));
+}
+
+// A printer that asks for a file name in the system's own dialog (a PDF
+// writer, a file port): the user's time there is no print service's silence.
+// Answered after longer than the bound, the print succeeds untold; cancelled,
+// nothing is said either.
+void TestOrderWindow::systemDialogIsNotHurried_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("answered late") << QString();
+    QTest::newRow("cancelled") << QStringLiteral("cancel");
+}
+
+void TestOrderWindow::systemDialogIsNotHurried()
+{
+    QFETCH(QString, answer);
+    qputenv("ZYK_ASKING_PRINTER", answer.toLatin1());
+    auto form = std::make_unique<bestellung1>(QStringLiteral(ZYK_ASKING_PRINTER_DIR));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto *print = control<Button3D>(form.get(), "Command1");
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(print, Qt::LeftButton);
+    QVERIFY(!print->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(print->isEnabled(), 30000);
+    QTest::qWait(300);
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
+    qunsetenv("ZYK_ASKING_PRINTER");
 }
 
 void TestOrderWindow::altKeysDoNotType_data()

@@ -286,8 +286,9 @@ started=$SECONDS
 print_and_read_message "stuck print service" 30 "$work/stuck-print"
 took=$((SECONDS - started))
 check "… after about 12 s, not later (took ${took} s)" test "$took" -le 22
-check "… saying it was not printed in time" \
-    grep -q 'Die Bestellung wurde nicht gedruckt.*nicht innerhalb von 12 Sekunden' "$work/stuck-print"
+check "… saying it is not printed so far, and may still come out" \
+    grep -q 'Die Bestellung ist bisher nicht gedruckt.*nicht innerhalb von 12 Sekunden.*kann aber noch gedruckt werden' \
+    "$work/stuck-print"
 xdotool key --clearmodifiers Return
 activate "$form"
 xdotool key --clearmodifiers alt+z
