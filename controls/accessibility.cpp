@@ -312,6 +312,9 @@ public:
 
     // One look for the whole line: one run from the first character to the
     // last, whatever the offset, so a reader never cuts the line short.
+    // IAccessible2's names throughout: Qt's AT-SPI bridge passes on only
+    // those, translated (font-weight to weight, color to fg-color,
+    // text-align to justification), and drops any other.
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
         Q_UNUSED(offset);
@@ -320,16 +323,17 @@ public:
         const QFontInfo font(edit()->font());
         const QColor color = edit()->palette().color(QPalette::Text);
         const Qt::Alignment align = edit()->alignment() & Qt::AlignHorizontal_Mask;
-        const char *justification = align & Qt::AlignHCenter ? "center" : align & Qt::AlignRight ? "right" : "left";
-        return QStringLiteral("font-family:%1;font-size:%2pt;weight:%3;style:%4;fg-color:%5,%6,%7;justification:%8;")
+        const char *textAlign = align & Qt::AlignHCenter ? "center" : align & Qt::AlignRight ? "right" : "left";
+        return QStringLiteral("font-family:%1;font-size:%2pt;font-weight:%3;font-style:%4;color:rgb(%5,%6,%7);"
+                              "text-align:%8;")
             .arg(font.family())
             .arg(font.pointSize())
-            .arg(font.bold() ? 700 : 400)
+            .arg(font.weight())
             .arg(font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"))
             .arg(color.red())
             .arg(color.green())
             .arg(color.blue())
-            .arg(QLatin1String(justification));
+            .arg(QLatin1String(textAlign));
     }
 
     QRect characterRect(int offset) const override

@@ -136,6 +136,13 @@ def query_all_texts(pid):
             check(start <= offset < end, "%s: attribute run at %d is [%d, %d)" % (label, offset, start, end))
             covered.update(range(max(start, 0), min(end, length)))
         check(covered == set(range(length)), "%s: attribute runs cover %d of %d" % (label, len(covered), length))
+        if label == "password box":
+            # What the box looks like, as the bridge hands it on: bold, red, centred.
+            attributes = dict(a.split(":", 1) for a in text.getAttributeRun(0, False)[0])
+            for name, value in (("weight", "700"), ("fg-color", "255,0,0"), ("justification", "center"),
+                                ("style", "normal"), ("size", "18")):
+                check(attributes.get(name) == value, "password box: %s %r, not %r, in %r"
+                      % (name, attributes.get(name), value, attributes))
         for bname, boundary in BOUNDARIES.items():
             for offset in range(0, length + 2):
                 for query in ("getTextAtOffset", "getTextBeforeOffset", "getTextAfterOffset"):
