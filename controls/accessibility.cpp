@@ -16,8 +16,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 #include <vector>
 
@@ -336,32 +334,20 @@ public:
             .arg(QLatin1String(textAlign));
     }
 
+    // Where the line edit really draws the character, scrolled as it is:
+    // measured from its cursor, the one place of its layout it tells.
     QRect characterRect(int offset) const override
     {
         const QString all = plainText();
         if (offset < 0 || offset >= all.size())
             return QRect();
-        // Where the line edit puts its text: inside the frame and margins,
-        // aligned as set.
-        QStyleOptionFrame option;
-        option.initFrom(edit());
-        option.rect = edit()->contentsRect();
-        option.lineWidth = edit()->hasFrame() ? edit()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
-        const QRect area = edit()
-                               ->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, edit())
-                               .marginsRemoved(edit()->textMargins());
+        const QRect cursor = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         const QFontMetrics metrics(edit()->font());
-        const int textWidth = metrics.horizontalAdvance(all);
-        int left = area.left();
-        const Qt::Alignment align = edit()->alignment() & Qt::AlignHorizontal_Mask;
-        if (align & Qt::AlignHCenter)
-            left += (area.width() - textWidth) / 2;
-        else if (align & Qt::AlignRight)
-            left = area.right() - textWidth;
-        const int x = left + metrics.horizontalAdvance(all.left(offset));
+        const int cursorAt = qBound(0, edit()->cursorPosition(), int(all.size()));
+        const int x = cursor.center().x() + metrics.horizontalAdvance(all.left(offset))
+            - metrics.horizontalAdvance(all.left(cursorAt));
         const int width = metrics.horizontalAdvance(all.mid(offset, 1));
-        const QRect local(x, area.top() + (area.height() - metrics.height()) / 2, width, metrics.height());
+        const QRect local(x, cursor.center().y() - metrics.height() / 2, width, metrics.height());
         return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
     }
 
