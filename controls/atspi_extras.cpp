@@ -16,6 +16,8 @@
 #include <QVariantMap>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace zykgen {
 namespace {
 
@@ -32,6 +34,7 @@ const QString kImage = QStringLiteral("org.a11y.atspi.Image");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
 const QString kApplication = QStringLiteral("org.a11y.atspi.Application");
+const QString kValue = QStringLiteral("org.a11y.atspi.Value");
 const QString kText = QStringLiteral("org.a11y.atspi.Text");
 const QString kEditableText = QStringLiteral("org.a11y.atspi.EditableText");
 
@@ -306,6 +309,10 @@ private:
             return answerText(accessible, message, connection);
         if (interface == kEditableText)
             return answerEditableText(accessible, message, connection);
+        // Qt's bridge lists this method but reads its value as the third
+        // argument of a Properties.Set.
+        if (interface == kValue && member == QLatin1String("SetCurrentValue"))
+            return answerSetValue(accessible, message.arguments().at(0).toDouble(), message, connection);
         if (!ourInterfaces(accessible).contains(interface))
             return false;
         return interface == kHyperlink ? answerHyperlink(accessible, message, connection)
@@ -357,6 +364,8 @@ private:
             if (signatureOf(value) != properties.value(name))
                 return sendError(message, connection, QDBusError::InvalidArgs,
                                  QStringLiteral("%1.%2 is of type %3").arg(interface, name, properties.value(name)));
+            if (interface == kValue && name == QLatin1String("CurrentValue"))
+                return answerSetValue(accessible, value.toDouble(), message, connection);
             // Qt's bridge takes the application's id without a word back.
             if (interface == kApplication && name == QLatin1String("Id")) {
                 m_qt->handleMessage(message, connection);
@@ -398,6 +407,18 @@ private:
             return connection.send(message.createReply(QVariantList{range.x(), range.y(), range.width(), range.height()}));
         }
         return false;
+    }
+
+    bool answerSetValue(QAccessibleInterface *accessible, double value, const QDBusMessage &message,
+                        const QDBusConnection &connection)
+    {
+        QAccessibleValueInterface *valued = accessible->valueInterface();
+        if (!valued)
+            return sendError(message, connection, QDBusError::NotSupported, QStringLiteral("No value here"));
+        if (!std::isfinite(value))
+            return sendError(message, connection, QDBusError::InvalidArgs, QStringLiteral("Not a number: %1").arg(value));
+        valued->setCurrentValue(value);
+        return connection.send(message.createReply());
     }
 
     // InsertText: Qt's bridge makes the text as long as the caller says,

@@ -215,6 +215,28 @@ def attack_object(zykgen, path, interfaces):
     return True
 
 
+def press(zykgen, paths, name):
+    """Presses the button called name through its action."""
+    for path in paths:
+        answer = zykgen.call(path, PROPERTIES, "Get", "ss", ["org.a11y.atspi.Accessible", "Name"])
+        if not isinstance(answer, GLib.Error) and answer[0] == name:
+            return not isinstance(zykgen.call(path, "org.a11y.atspi.Action", "DoAction", "i", [0]), GLib.Error)
+    fault("no button %r to press" % name)
+    return False
+
+
+def windows_become(zykgen, count, seconds=10):
+    """Waits for count windows below the root."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        answer = zykgen.call(ROOT, PROPERTIES, "Get", "ss", ["org.a11y.atspi.Accessible", "ChildCount"])
+        if not isinstance(answer, GLib.Error) and answer[0] == count:
+            return True
+        time.sleep(0.1)
+    fault("%d windows, not %r" % (count, answer))
+    return False
+
+
 def find_zykgen(bus, pid, seconds=20):
     """zykgen's name on the accessibility bus, once its root is there."""
     end = time.monotonic() + seconds
@@ -268,24 +290,43 @@ def main(program_path):
             one = zykgen.call(ROOT, PROPERTIES, "Get", "ss", ["org.a11y.atspi.Accessible", name])
             if isinstance(everything, GLib.Error) or isinstance(one, GLib.Error) or everything[0].get(name) != one[0]:
                 fault("the root's GetAll gives %s as %r, Get as %r" % (name, everything, one))
-        paths = walk(zykgen)
-        if len(paths) < 20:
-            fault("only %d objects below the root" % len(paths))
-        every = {}
-        for path in paths:
-            interfaces = introspection(zykgen, path)
-            if "org.a11y.atspi.Accessible" not in interfaces:
-                fault("%s does not list the Accessible interface" % path)
-            for interface, parts in interfaces.items():
-                every.setdefault(interface, {"methods": {}, "properties": {}})
-                every[interface]["methods"].update(parts["methods"])
-                every[interface]["properties"].update(parts["properties"])
-            if not attack_object(zykgen, path, interfaces):
+        done, every = [], {}
+
+        def attack_new():
+            """Every object not attacked yet, from the root down."""
+            paths = [path for path in walk(zykgen) if path not in done]
+            for path in paths:
+                interfaces = introspection(zykgen, path)
+                if "org.a11y.atspi.Accessible" not in interfaces:
+                    fault("%s does not list the Accessible interface" % path)
+                for interface, parts in interfaces.items():
+                    every.setdefault(interface, {"methods": {}, "properties": {}})
+                    every[interface]["methods"].update(parts["methods"])
+                    every[interface]["properties"].update(parts["properties"])
+                if not attack_object(zykgen, path, interfaces):
+                    return False
+                done.append(path)
+            return True
+
+        if not attack_new():
+            return
+        if len(done) < 20:
+            fault("only %d objects below the root" % len(done))
+        # The other two windows too, opened and closed by their buttons.
+        for opener, closer in (("Copyright", "Okay"), ("Weitere Programme von uns", "Zurück")):
+            if not (press(zykgen, done, opener) and windows_become(zykgen, 2)):
+                continue
+            if not attack_new():
                 return
+            if press(zykgen, walk(zykgen), closer):
+                windows_become(zykgen, 1)
+        for interface in ("org.a11y.atspi.Hyperlink", "org.a11y.atspi.Image"):
+            if interface not in every:
+                fault("no object of the about window lists %s" % interface)
         for path in MADE_UP_PATHS:
             if not attack_object(zykgen, path, every):
                 return
-        print("%d calls to %d objects and %d made-up paths" % (zykgen.calls, len(paths), len(MADE_UP_PATHS)))
+        print("%d calls to %d objects and %d made-up paths" % (zykgen.calls, len(done), len(MADE_UP_PATHS)))
         # Still there, and a reader's questions still answered.
         time.sleep(0.5)
         if not zykgen.alive():
