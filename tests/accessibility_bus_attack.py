@@ -316,10 +316,14 @@ def main(program_path):
         for opener, closer in (("Copyright", "Okay"), ("Weitere Programme von uns", "Zurück")):
             if not (press(zykgen, done, opener) and windows_become(zykgen, 2)):
                 continue
+            before = len(done)
             if not attack_new():
                 return
-            if press(zykgen, walk(zykgen), closer):
-                windows_become(zykgen, 1)
+            if press(zykgen, walk(zykgen), closer) and windows_become(zykgen, 1):
+                # A reader may still ask about the window that went.
+                for path in done[before:before + 3]:
+                    if not attack_object(zykgen, path, every):
+                        return
         for interface in ("org.a11y.atspi.Hyperlink", "org.a11y.atspi.Image"):
             if interface not in every:
                 fault("no object of the about window lists %s" % interface)
