@@ -285,6 +285,11 @@ def main(program_path):
                 break
             time.sleep(0.2)
         # GetAll: each listed property, as Get tells it.
+        try:
+            if not attempt(zykgen, ROOT, PROPERTIES, "GetAll", "s", ["org.a11y.atspi.Accessible"]):
+                return
+        except TimeoutError:
+            return
         everything = zykgen.call(ROOT, PROPERTIES, "GetAll", "s", ["org.a11y.atspi.Accessible"])
         for name in ("Name", "ChildCount", "Parent"):
             one = zykgen.call(ROOT, PROPERTIES, "Get", "ss", ["org.a11y.atspi.Accessible", name])
