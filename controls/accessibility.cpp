@@ -573,8 +573,11 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        const QString title = static_cast<QGroupBox *>(widget())->title();
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return strippedCaption(static_cast<QGroupBox *>(widget())->title());
+            return strippedCaption(title);
+        if (t == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(title).toString(QKeySequence::NativeText);
         return WidgetAccessible::text(t);
     }
 
@@ -582,9 +585,9 @@ public:
     relations(QAccessible::Relation match) const override
     {
         auto related = WidgetAccessible::relations(match);
-        if (match & QAccessible::Labelled) {
+        if ((match & QAccessible::Labelled) && !static_cast<QGroupBox *>(widget())->title().isEmpty()) {
             for (QWidget *child : widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-                if (QAccessibleInterface *held = QAccessible::queryAccessibleInterface(child))
+                if (QAccessibleInterface *held = child->isWindow() ? nullptr : QAccessible::queryAccessibleInterface(child))
                     related.append({held, QAccessible::Labelled});
             }
         }
