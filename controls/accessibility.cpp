@@ -255,9 +255,7 @@ protected:
 
 // A line edit as Qt's own presents it, with the text queries and the
 // attribute runs answered by us.
-class LineEditAccessible : public WidgetAccessible,
-                           public SingleLineText,
-                           public QAccessibleEditableTextInterface {
+class LineEditAccessible : public WidgetAccessible, public SingleLineText, public QAccessibleEditableTextInterface {
 public:
     explicit LineEditAccessible(QLineEdit *edit)
         : WidgetAccessible(edit, QAccessible::EditableText)
@@ -425,7 +423,6 @@ protected:
             return edit()->displayText();
         }
     }
-
 };
 
 // The 3-D buttons as Qt's own push buttons, and their caption as text as
@@ -587,7 +584,8 @@ public:
         auto related = WidgetAccessible::relations(match);
         if ((match & QAccessible::Labelled) && !static_cast<QGroupBox *>(widget())->title().isEmpty()) {
             for (QWidget *child : widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-                if (QAccessibleInterface *held = child->isWindow() ? nullptr : QAccessible::queryAccessibleInterface(child))
+                if (QAccessibleInterface *held = child->isWindow() ? nullptr
+                                                                   : QAccessible::queryAccessibleInterface(child))
                     related.append({held, QAccessible::Labelled});
             }
         }

@@ -134,10 +134,9 @@ QStringList ourInterfaces(QAccessibleInterface *accessible)
     return ours;
 }
 
-const char kGetInterfacesIntrospection[] =
-    "    <method name=\"GetInterfaces\">\n"
-    "      <arg direction=\"out\" type=\"as\"/>\n"
-    "    </method>\n";
+const char kGetInterfacesIntrospection[] = "    <method name=\"GetInterfaces\">\n"
+                                           "      <arg direction=\"out\" type=\"as\"/>\n"
+                                           "    </method>\n";
 
 const char kHyperlinkIntrospection[] =
     "  <interface name=\"org.a11y.atspi.Hyperlink\">\n"
@@ -210,7 +209,8 @@ Listing listingOf(const QString &introspection)
             listing.methods[interface][method] += attributes.value(QLatin1String("type")).toString();
         } else if (xml.name() == QLatin1String("property")) {
             listing.properties[interface][name] = attributes.value(QLatin1String("type")).toString();
-            listing.writable[interface][name] = attributes.value(QLatin1String("access")).contains(QLatin1String("write"));
+            listing.writable[interface][name] =
+                attributes.value(QLatin1String("access")).contains(QLatin1String("write"));
         }
     }
     return listing;
@@ -271,7 +271,8 @@ public:
         // QtDBus describes the object from introspect().
         if (member == QLatin1String("Introspect") && (interface.isEmpty() || interface == kIntrospectable)) {
             if (!message.signature().isEmpty())
-                return sendError(message, connection, QDBusError::InvalidArgs, QStringLiteral("Introspect takes no arguments"));
+                return sendError(message, connection, QDBusError::InvalidArgs,
+                                 QStringLiteral("Introspect takes no arguments"));
             return false;
         }
         QAccessibleInterface *accessible = accessibleAt(message.path());
@@ -289,8 +290,9 @@ public:
             return sendError(message, connection, QDBusError::UnknownMethod,
                              QStringLiteral("No method %1.%2").arg(interface, member));
         if (message.signature() != *method)
-            return sendError(message, connection, QDBusError::InvalidArgs,
-                             QStringLiteral("%1.%2 takes (%3), not (%4)").arg(interface, member, *method, message.signature()));
+            return sendError(
+                message, connection, QDBusError::InvalidArgs,
+                QStringLiteral("%1.%2 takes (%3), not (%4)").arg(interface, member, *method, message.signature()));
         if (answer(accessible, message, connection))
             return true;
         return m_qt->handleMessage(message, connection)
@@ -331,7 +333,8 @@ private:
                                                         {QStringLiteral("GetAll"), QStringLiteral("s")},
                                                         {QStringLiteral("Set"), QStringLiteral("ssv")}};
         if (!signatures.contains(member))
-            return sendError(message, connection, QDBusError::UnknownMethod, QStringLiteral("No method %1.%2").arg(kProperties, member));
+            return sendError(message, connection, QDBusError::UnknownMethod,
+                             QStringLiteral("No method %1.%2").arg(kProperties, member));
         if (message.signature() != signatures.value(member))
             return sendError(message, connection, QDBusError::InvalidArgs,
                              QStringLiteral("%1 takes (%2)").arg(member, signatures.value(member)));
@@ -389,11 +392,13 @@ private:
         if (!text)
             return false;
         if (member == QLatin1String("GetBoundedRanges"))
-            return sendError(message, connection, QDBusError::NotSupported, QStringLiteral("GetBoundedRanges is not supported"));
+            return sendError(message, connection, QDBusError::NotSupported,
+                             QStringLiteral("GetBoundedRanges is not supported"));
         if (member == QLatin1String("GetRangeExtents")) {
             const uint coordType = arguments.at(2).toUInt();
             if (coordType != kCoordScreen && coordType != kCoordWindow && coordType != kCoordParent)
-                return sendError(message, connection, QDBusError::InvalidArgs, QStringLiteral("No coordinate type %1").arg(coordType));
+                return sendError(message, connection, QDBusError::InvalidArgs,
+                                 QStringLiteral("No coordinate type %1").arg(coordType));
             const int count = text->characterCount();
             const int start = qBound(0, arguments.at(0).toInt(), count);
             const int end = arguments.at(1).toInt() < 0 ? count : qBound(start, arguments.at(1).toInt(), count);
@@ -404,7 +409,8 @@ private:
                 range = QRect(-1, -1, 0, 0);
             else
                 range.translate(-originFor(accessible, coordType));
-            return connection.send(message.createReply(QVariantList{range.x(), range.y(), range.width(), range.height()}));
+            return connection.send(
+                message.createReply(QVariantList{range.x(), range.y(), range.width(), range.height()}));
         }
         return false;
     }
@@ -416,7 +422,8 @@ private:
         if (!valued)
             return sendError(message, connection, QDBusError::NotSupported, QStringLiteral("No value here"));
         if (!std::isfinite(value))
-            return sendError(message, connection, QDBusError::InvalidArgs, QStringLiteral("Not a number: %1").arg(value));
+            return sendError(message, connection, QDBusError::InvalidArgs,
+                             QStringLiteral("Not a number: %1").arg(value));
         valued->setCurrentValue(value);
         return connection.send(message.createReply());
     }
@@ -486,7 +493,8 @@ private:
         }
         const uint coordType = message.arguments().at(0).toUInt();
         if (coordType != kCoordScreen && coordType != kCoordWindow && coordType != kCoordParent)
-            return sendError(message, connection, QDBusError::InvalidArgs, QStringLiteral("No coordinate type %1").arg(coordType));
+            return sendError(message, connection, QDBusError::InvalidArgs,
+                             QStringLiteral("No coordinate type %1").arg(coordType));
         const QPoint at = image->imagePosition() - originFor(accessible, coordType);
         if (member == QLatin1String("GetImagePosition"))
             return connection.send(message.createReply(QVariantList{at.x(), at.y()}));

@@ -115,7 +115,7 @@ void TestAccessibility::lineEditAnswers()
 void TestAccessibility::characterRectFollowsScroll_data()
 {
     QTest::addColumn<int>("length");
-    QTest::addColumn<int>("rightPresses");  // after Home; -1: the cursor stays at the end
+    QTest::addColumn<int>("rightPresses"); // after Home; -1: the cursor stays at the end
 
     QTest::newRow("fits, centred") << 6 << -1;
     QTest::newRow("scrolled to the end") << 1000 << -1;
