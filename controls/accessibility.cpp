@@ -13,11 +13,11 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionFrame>
+#include <QTextDocument>
 
 #include <vector>
 
@@ -191,6 +191,36 @@ TextPiece textPieceAfter(const QString &text, int offset, QAccessible::TextBound
 
 namespace {
 
+// Wholly outside what its window shows, though shown: a folded panel.
+// Empty widgets are left alone; they are there for readers only.
+bool outOfView(const QWidget *widget)
+{
+    if (!widget->isVisible() || widget->isWindow() || widget->rect().isEmpty())
+        return false;
+    QRect seen = widget->rect();
+    for (const QWidget *up = widget; !up->isWindow() && up->parentWidget(); up = up->parentWidget()) {
+        seen = seen.translated(up->pos()) & up->parentWidget()->rect();
+        if (seen.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// Qt's widget presentation, off screen while out of view: readers then
+// pass by what no sighted user sees. Its access keys still work.
+class WidgetAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (outOfView(widget()))
+            s.offscreen = true;
+        return s;
+    }
+};
+
 // The text queries of a single line of text, answered from plainText().
 class SingleLineText : public QAccessibleTextInterface {
 public:
@@ -225,12 +255,10 @@ protected:
 
 // A line edit as Qt's own presents it, with the text queries and the
 // attribute runs answered by us.
-class LineEditAccessible : public QAccessibleWidget,
-                           public SingleLineText,
-                           public QAccessibleEditableTextInterface {
+class LineEditAccessible : public WidgetAccessible, public SingleLineText, public QAccessibleEditableTextInterface {
 public:
     explicit LineEditAccessible(QLineEdit *edit)
-        : QAccessibleWidget(edit, QAccessible::EditableText)
+        : WidgetAccessible(edit, QAccessible::EditableText)
     {
         addControllingSignal(QStringLiteral("textChanged(QString)"));
         addControllingSignal(QStringLiteral("returnPressed()"));
@@ -275,7 +303,7 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = WidgetAccessible::state();
         s.editable = !edit()->isReadOnly();
         s.readOnly = edit()->isReadOnly();
         s.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
@@ -312,6 +340,9 @@ public:
 
     // One look for the whole line: one run from the first character to the
     // last, whatever the offset, so a reader never cuts the line short.
+    // IAccessible2's names throughout: Qt's AT-SPI bridge passes on only
+    // those, translated (font-weight to weight, color to fg-color,
+    // text-align to justification), and drops any other.
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
         Q_UNUSED(offset);
@@ -320,44 +351,33 @@ public:
         const QFontInfo font(edit()->font());
         const QColor color = edit()->palette().color(QPalette::Text);
         const Qt::Alignment align = edit()->alignment() & Qt::AlignHorizontal_Mask;
-        const char *justification = align & Qt::AlignHCenter ? "center" : align & Qt::AlignRight ? "right" : "left";
-        return QStringLiteral("font-family:%1;font-size:%2pt;weight:%3;style:%4;fg-color:%5,%6,%7;justification:%8;")
+        const char *textAlign = align & Qt::AlignHCenter ? "center" : align & Qt::AlignRight ? "right" : "left";
+        return QStringLiteral("font-family:%1;font-size:%2pt;font-weight:%3;font-style:%4;color:rgb(%5,%6,%7);"
+                              "text-align:%8;")
             .arg(font.family())
             .arg(font.pointSize())
-            .arg(font.bold() ? 700 : 400)
+            .arg(font.weight())
             .arg(font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"))
             .arg(color.red())
             .arg(color.green())
             .arg(color.blue())
-            .arg(QLatin1String(justification));
+            .arg(QLatin1String(textAlign));
     }
 
+    // Where the line edit really draws the character, scrolled as it is:
+    // measured from its cursor, the one place of its layout it tells.
     QRect characterRect(int offset) const override
     {
         const QString all = plainText();
         if (offset < 0 || offset >= all.size())
             return QRect();
-        // Where the line edit puts its text: inside the frame and margins,
-        // aligned as set.
-        QStyleOptionFrame option;
-        option.initFrom(edit());
-        option.rect = edit()->contentsRect();
-        option.lineWidth = edit()->hasFrame() ? edit()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
-        const QRect area = edit()
-                               ->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, edit())
-                               .marginsRemoved(edit()->textMargins());
+        const QRect cursor = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         const QFontMetrics metrics(edit()->font());
-        const int textWidth = metrics.horizontalAdvance(all);
-        int left = area.left();
-        const Qt::Alignment align = edit()->alignment() & Qt::AlignHorizontal_Mask;
-        if (align & Qt::AlignHCenter)
-            left += (area.width() - textWidth) / 2;
-        else if (align & Qt::AlignRight)
-            left = area.right() - textWidth;
-        const int x = left + metrics.horizontalAdvance(all.left(offset));
+        const int cursorAt = qBound(0, edit()->cursorPosition(), int(all.size()));
+        const int x = cursor.center().x() + metrics.horizontalAdvance(all.left(offset))
+            - metrics.horizontalAdvance(all.left(cursorAt));
         const int width = metrics.horizontalAdvance(all.mid(offset, 1));
-        const QRect local(x, area.top() + (area.height() - metrics.height()) / 2, width, metrics.height());
+        const QRect local(x, cursor.center().y() - metrics.height() / 2, width, metrics.height());
         return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
     }
 
@@ -403,16 +423,15 @@ protected:
             return edit()->displayText();
         }
     }
-
 };
 
 // The 3-D buttons as Qt's own push buttons, and their caption as text as
 // well: a caption change then reaches readers as a text change with the new
 // words, where AT-SPI's name-change event from Qt carries only the object.
-class ButtonAccessible : public QAccessibleWidget, public SingleLineText {
+class ButtonAccessible : public WidgetAccessible, public SingleLineText {
 public:
     explicit ButtonAccessible(QAbstractButton *button)
-        : QAccessibleWidget(button, QAccessible::Button)
+        : WidgetAccessible(button, QAccessible::Button)
     {
         addControllingSignal(QStringLiteral("clicked(bool)"));
     }
@@ -428,7 +447,7 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = WidgetAccessible::state();
         s.pressed = button()->isDown();
         s.checkable = button()->isCheckable();
         s.checked = button()->isChecked();
@@ -498,10 +517,10 @@ private:
 // An editable combo box as Qt's own presents it, but named by its name or
 // its prompt: Qt's takes the value for the name on Linux ("6"), and readers
 // say that instead of what the box is for.
-class ComboAccessible : public QAccessibleWidget {
+class ComboAccessible : public WidgetAccessible {
 public:
     explicit ComboAccessible(QComboBox *combo)
-        : QAccessibleWidget(combo, QAccessible::ComboBox)
+        : WidgetAccessible(combo, QAccessible::ComboBox)
     {
     }
 
@@ -540,14 +559,77 @@ public:
     }
 };
 
+// A group box as Qt's presents it: a grouping named by its title, which
+// labels what it holds.
+class GroupBoxAccessible : public WidgetAccessible {
+public:
+    explicit GroupBoxAccessible(QGroupBox *box)
+        : WidgetAccessible(box, QAccessible::Grouping)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString title = static_cast<QGroupBox *>(widget())->title();
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return strippedCaption(title);
+        if (t == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(title).toString(QKeySequence::NativeText);
+        return WidgetAccessible::text(t);
+    }
+
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto related = WidgetAccessible::relations(match);
+        if ((match & QAccessible::Labelled) && !static_cast<QGroupBox *>(widget())->title().isEmpty()) {
+            for (QWidget *child : widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (QAccessibleInterface *held = child->isWindow() ? nullptr
+                                                                   : QAccessible::queryAccessibleInterface(child))
+                    related.append({held, QAccessible::Labelled});
+            }
+        }
+        return related;
+    }
+};
+
+// A plain-text label as Qt's presents it: static text named by its text.
+class LabelAccessible : public WidgetAccessible {
+public:
+    explicit LabelAccessible(QLabel *label)
+        : WidgetAccessible(label, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QLabel *label = static_cast<QLabel *>(widget());
+        // With a buddy, its "&" marks an access key.
+        if (t == QAccessible::Name && label->accessibleName().isEmpty())
+            return label->buddy() ? strippedCaption(label->text()) : label->text();
+        return WidgetAccessible::text(t);
+    }
+};
+
+constexpr char kOutOfViewProperty[] = "zykgen_may_lie_outside";
+
+bool mayLieOutside(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget->property(kOutOfViewProperty).toBool())
+            return true;
+    }
+    return false;
+}
+
 constexpr char kAnnouncerName[] = "zykgen_announcer";
 
 constexpr char kHeadingProperty[] = "zykgen_heading";
 
-class HeadingAccessible : public QAccessibleWidget {
+class HeadingAccessible : public WidgetAccessible {
 public:
     explicit HeadingAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::Heading)
+        : WidgetAccessible(widget, QAccessible::Heading)
     {
     }
     int childCount() const override { return 0; }
@@ -555,10 +637,10 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 };
 
-class PictureAccessible : public QAccessibleWidget, public QAccessibleImageInterface {
+class PictureAccessible : public WidgetAccessible, public QAccessibleImageInterface {
 public:
     explicit PictureAccessible(PictureBox *box)
-        : QAccessibleWidget(box, QAccessible::Graphic)
+        : WidgetAccessible(box, QAccessible::Graphic)
     {
     }
 
@@ -601,19 +683,27 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
         return new ComboAccessible(static_cast<QComboBox *>(widget));
     // Roles Qt cannot know: our headings and pictures, the rules, and a
     // plain widget as a main window (else a "filler" that readers pass by).
+    if (mayLieOutside(widget)) {
+        if (className == QLatin1String("QGroupBox"))
+            return new GroupBoxAccessible(static_cast<QGroupBox *>(widget));
+        if (auto *label = static_cast<QLabel *>(widget); className == QLatin1String("QLabel")
+            && (label->textFormat() == Qt::PlainText
+                || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()))))
+            return new LabelAccessible(label);
+    }
     if (className == QLatin1String("zykgen::Label3D"))
-        return new QAccessibleWidget(widget, QAccessible::Heading);
+        return new WidgetAccessible(widget, QAccessible::Heading);
     if (className == QLatin1String("zykgen::PictureBox"))
         return new PictureAccessible(static_cast<PictureBox *>(widget));
     if (className == QLatin1String("QFrame")) {
         const auto shape = static_cast<QFrame *>(widget)->frameShape();
         if (shape == QFrame::HLine || shape == QFrame::VLine)
-            return new QAccessibleWidget(widget, QAccessible::Separator);
+            return new WidgetAccessible(widget, QAccessible::Separator);
     }
     if (className == QLatin1String("QWidget") && widget->objectName() == QLatin1String(kAnnouncerName))
-        return new QAccessibleWidget(widget, QAccessible::Notification);
+        return new WidgetAccessible(widget, QAccessible::Notification);
     if (className == QLatin1String("QWidget") && widget->windowType() == Qt::Window)
-        return new QAccessibleWidget(widget, QAccessible::Window);
+        return new WidgetAccessible(widget, QAccessible::Window);
     return nullptr;
 }
 
@@ -636,6 +726,20 @@ void markAsHeading(QWidget *widget, const QString &name)
     if (QAccessible::isActive()) {
         if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
             made && made->role() != QAccessible::Heading)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+}
+
+void mayLieOutsideWindow(QWidget *part)
+{
+    part->setProperty(kOutOfViewProperty, true);
+    // Qt makes an interface with the first event of a widget's life (its
+    // title or text set), readers or not; the next question makes ours.
+    QList<QWidget *> widgets = part->findChildren<QWidget *>();
+    widgets << part;
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
+            made && !dynamic_cast<WidgetAccessible *>(made))
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     }
 }

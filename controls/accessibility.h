@@ -38,6 +38,12 @@ void markAsHeading(QWidget *widget, const QString &name);
 // which a name-change event over AT-SPI does not carry.
 void announceCaptionChange(QAbstractButton *button, const QString &oldCaption);
 
+// Part of a window that can lie outside it (a folded panel): it and what
+// it holds tell readers they are off screen while they do. Our own
+// presentations of widgets all do so; this gives part's group boxes and
+// plain labels, which Qt presents, ours too.
+void mayLieOutsideWindow(QWidget *part);
+
 // Has screen readers say message now, wherever the focus is: a
 // notification in window that shows and goes at once. Nothing without a
 // reader.

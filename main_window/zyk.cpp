@@ -173,6 +173,8 @@ void zyk::createPanel()
                     "Label2", 120, 360, 3735, 495);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Folded, the panel lies beyond the window's right edge.
+    mayLieOutsideWindow(Frame4);
 
     Button3D4 = placed(new Button3D(QStringLiteral("&Copyright"), Button3D::Picture::Panel, Frame4), "Button3D4", 480,
                        1320, 3060, 390);

@@ -136,6 +136,13 @@ def query_all_texts(pid):
             check(start <= offset < end, "%s: attribute run at %d is [%d, %d)" % (label, offset, start, end))
             covered.update(range(max(start, 0), min(end, length)))
         check(covered == set(range(length)), "%s: attribute runs cover %d of %d" % (label, len(covered), length))
+        if label == "password box":
+            # What the box looks like, as the bridge hands it on: bold, red, centred.
+            attributes = dict(a.split(":", 1) for a in text.getAttributeRun(0, False)[0])
+            for name, value in (("weight", "700"), ("fg-color", "255,0,0"), ("justification", "center"),
+                                ("style", "normal"), ("size", "18")):
+                check(attributes.get(name) == value, "password box: %s %r, not %r, in %r"
+                      % (name, attributes.get(name), value, attributes))
         for bname, boundary in BOUNDARIES.items():
             for offset in range(0, length + 2):
                 for query in ("getTextAtOffset", "getTextBeforeOffset", "getTextAfterOffset"):
@@ -324,9 +331,21 @@ def main_checks(zykgen):
                       "object:state-changed:showing")
             pyatspi.Registry.registerEventListener(listen, *events)
             pump(0.5)
+            panel = [named(main, name, role) for name, role in (("Copyright", pyatspi.ROLE_PUSH_BUTTON),
+                                                                   ("Informationen", pyatspi.ROLE_HEADING))]
             for caption in ("Information schließen", "Information öffnen"):
+                folded = caption == "Information öffnen"
                 press(fold)
                 pump(1.0)
+                # Folded away, the panel is out of sight for readers too.
+                for node in panel:
+                    if node is None:
+                        continue
+                    states = node.getState()
+                    for state in (pyatspi.STATE_SHOWING, pyatspi.STATE_VISIBLE):
+                        check(states.contains(state) != folded, "%r %s %s with the panel %s" % (
+                            node.name, "is" if folded else "is not", pyatspi.stateToString(state),
+                            "folded" if folded else "unfolded"))
                 check(caption in said, "fold button's new caption %r as text; events carried %r" % (caption, said))
                 check(notices[-1:] == [caption], "fold told %r; notices %r" % (caption, notices))
                 check(fold.name == caption, "fold button named %r, not %r" % (caption, fold.name))

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs accessibility_bus.py against ZYKGEN on a D-Bus session of its own,
-# which starts its own accessibility bus when asked: no reader or program
-# of the desktop takes part.
-#   accessibility_bus.sh ZYKGEN
+# Runs a script of ours (accessibility_bus.py unless named) against ZYKGEN
+# on a D-Bus session of its own, which starts its own accessibility bus when
+# asked: no reader or program of the desktop takes part.
+#   accessibility_bus.sh ZYKGEN [SCRIPT]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # The system Python, which has the AT-SPI bindings.
-exec dbus-run-session -- /usr/bin/python3 "$here/accessibility_bus.py" "$1"
+exec dbus-run-session -- /usr/bin/python3 "$here/${2:-accessibility_bus.py}" "$1"

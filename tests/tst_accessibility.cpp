@@ -22,6 +22,8 @@ private slots:
     void textPieces_data();
     void textPieces();
     void lineEditAnswers();
+    void characterRectFollowsScroll_data();
+    void characterRectFollowsScroll();
 };
 
 void TestAccessibility::textPieces_data()
@@ -108,6 +110,65 @@ void TestAccessibility::lineEditAnswers()
         QCOMPARE(start, 0);
         QCOMPARE(end, 6);
     }
+}
+
+void TestAccessibility::characterRectFollowsScroll_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("rightPresses"); // after Home; -1: the cursor stays at the end
+
+    QTest::newRow("fits, centred") << 6 << -1;
+    QTest::newRow("scrolled to the end") << 1000 << -1;
+    QTest::newRow("back at the start") << 1000 << 0;
+    QTest::newRow("in the middle") << 1000 << 500;
+}
+
+// Each character's rectangle where the line edit draws it: the edit itself
+// finds the character in the rectangle's left quarter and the next cursor
+// place in its right quarter.
+void TestAccessibility::characterRectFollowsScroll()
+{
+    QFETCH(int, length);
+    QFETCH(int, rightPresses);
+
+    QLineEdit edit;
+    QFont font = edit.font();
+    font.setPointSize(18);
+    font.setBold(true);
+    edit.setFont(font);
+    edit.setAlignment(Qt::AlignCenter);
+    edit.resize(240, 40);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    const QString password = QStringLiteral("14QVyB").repeated(length / 6 + 1).left(length);
+    QTest::keyClicks(&edit, password);
+    if (rightPresses >= 0) {
+        QTest::keyClick(&edit, Qt::Key_Home);
+        for (int i = 0; i < rightPresses; ++i)
+            QTest::keyClick(&edit, Qt::Key_Right);
+    }
+    // The edit scrolls as it draws itself: then its cursor is in view.
+    QTRY_VERIFY(edit.rect().contains(edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center()));
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&edit)->textInterface();
+    QVERIFY(text);
+
+    const QRect inside = edit.contentsRect();
+    QList<int> seen;
+    for (int offset = 0; offset < length; ++offset) {
+        const QRect global = text->characterRect(offset);
+        QVERIFY2(global.width() > 0, qPrintable(QString::number(offset)));
+        const QRect local(edit.mapFromGlobal(global.topLeft()), global.size());
+        if (local.left() < inside.left() || local.right() > inside.right())
+            continue;
+        seen << offset;
+        const int y = local.center().y();
+        QCOMPARE(edit.cursorPositionAt(QPoint(local.left() + local.width() / 4, y)), offset);
+        QCOMPARE(edit.cursorPositionAt(QPoint(local.right() - local.width() / 4, y)), offset + 1);
+    }
+    // The character before the cursor is in view, and only a box's width of them.
+    const int atCursor = qMax(edit.cursorPosition() - 1, 0);
+    QVERIFY2(seen.contains(atCursor), qPrintable(QStringLiteral("%1 of %2 in view").arg(seen.size()).arg(length)));
+    QVERIFY(seen.size() < 30);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -9,6 +9,7 @@
 #include "window_driver.h"
 #include "zyk.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -70,6 +71,8 @@ private slots:
     void fold_data();
     void fold();
     void foldKeepsHeight();
+    void panelOffScreenWhileFolded_data();
+    void panelOffScreenWhileFolded();
 
     void exitEndsProgram();
 
@@ -617,6 +620,43 @@ void TestMainWindow::fold()
         QVERIFY(m_window->rect().contains(panel));
     else
         QVERIFY(!m_window->rect().intersects(panel));
+}
+
+void TestMainWindow::panelOffScreenWhileFolded_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::newRow("at start, folded") << 0;
+    QTest::newRow("unfolded") << 1;
+    QTest::newRow("folded again") << 2;
+}
+
+// Folded, the panel's controls lie beyond the window's edge: readers must
+// hear that they are off screen, and their access keys stay.
+void TestMainWindow::panelOffScreenWhileFolded()
+{
+    QFETCH(int, presses);
+    for (int press = 0; press < presses; ++press)
+        QTest::mouseClick(button("Button3D3"), Qt::LeftButton);
+    const bool folded = presses % 2 == 0;
+    QCOMPARE(m_window->outerWidthTwips(), folded ? 5895 : 10215);
+
+    auto stateOf = [](QWidget *widget) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        return face ? face->state() : QAccessible::State();
+    };
+    for (const char *name : {"Label3D2", "Frame4", "Label2", "Button3D4", "Button3D5", "Button3D6"}) {
+        QWidget *inPanel = control<QWidget>(m_window.get(), name);
+        QVERIFY2(stateOf(inPanel).offscreen == folded, name);
+        QVERIFY2(!stateOf(inPanel).invisible, name);
+    }
+    for (const char *name : {"Label3D1", "Frame3", "genPW", "Label1", "Button3D1", "Button3D3", "Button3D7"})
+        QVERIFY2(!stateOf(control<QWidget>(m_window.get(), name)).offscreen, name);
+    for (const char *name : {"Button3D4", "Button3D5", "Button3D6"}) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button(name));
+        QCOMPARE(face->text(QAccessible::Accelerator),
+                 QKeySequence::mnemonic(button(name)->text()).toString(QKeySequence::NativeText));
+        QVERIFY(!face->text(QAccessible::Accelerator).isEmpty());
+    }
 }
 
 // Run at a fractional scale factor as well (QT_SCALE_FACTOR=1.75), where a
