@@ -29,6 +29,12 @@ private slots:
         QFile::setPermissions(home.path(), QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther
                                                | QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                | QFileDevice::ExeOwner);
+        // The other user may not reach the build folder (a clone in a private
+        // home folder): it gets a copy of the program where it can.
+        const QString copy = home.filePath(QStringLiteral("zykgen"));
+        QVERIFY(QFile::copy(QStringLiteral(ZYKGEN_PROGRAM), copy));
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                        | QFileDevice::ExeOther);
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -41,7 +47,7 @@ private slots:
             if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
                 ::_exit(99);
         });
-        program.start(QStringLiteral(ZYKGEN_PROGRAM), {});
+        program.start(copy, {});
         QVERIFY(program.waitForStarted(10000));
         const QString proc = QStringLiteral("/proc/%1/").arg(program.processId());
 
