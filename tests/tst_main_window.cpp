@@ -9,6 +9,7 @@
 #include "window_driver.h"
 #include "zyk.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -123,6 +124,12 @@ void TestMainWindow::altKeysDoNotTypeLength()
     QTest::keyClick(field, Qt::Key_G, Qt::AltModifier);
     QCOMPARE(field->text(), QStringLiteral("6"));
     QCOMPARE(genPW()->text().size(), 6);
+    // Alt with a key that types nothing still reaches the box.
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(pwLen()->view()->isVisible());
+    QTest::keyClick(pwLen()->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!pwLen()->view()->isVisible());
+    QCOMPARE(field->text(), QStringLiteral("6"));
 }
 
 void TestMainWindow::windowAtStart()
