@@ -61,10 +61,17 @@ QStringList printoutLines(const QString &text, const QDateTime &printedAt)
 
 bool paintPrintout(QPagedPaintDevice &device, const QStringList &lines, QList<PaintedLine> *painted)
 {
+    return paintPrintout(device, [&device] { return device.newPage(); }, lines, painted);
+}
+
+bool paintPrintout(QPaintDevice &device, const std::function<bool()> &newPage, const QStringList &lines,
+                   QList<PaintedLine> *painted)
+{
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    const QFont font = designFont(Face::CourierNew, 10);
+    // Resolved for the device once, not again for every line's layout.
+    const QFont font(designFont(Face::CourierNew, 10), &device);
     painter.setFont(font);
     const qreal lineHeight = QFontMetricsF(font, &device).lineSpacing();
     const qreal pageWidth = device.width();
@@ -77,6 +84,8 @@ bool paintPrintout(QPagedPaintDevice &device, const QStringList &lines, QList<Pa
     for (const QString &text : lines) {
         auto layout = std::make_unique<QTextLayout>(text, font, &device);
         layout->setTextOption(option);
+        // Keeps the shaped glyphs for drawing, which would shape them again.
+        layout->setCacheEnabled(true);
         layout->beginLayout();
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLineWidth(pageWidth);
@@ -97,7 +106,7 @@ bool paintPrintout(QPagedPaintDevice &device, const QStringList &lines, QList<Pa
             if (i == together && row == 0)
                 rows = layout.lineCount() + layouts[std::size_t(i) + 1]->lineCount();
             if (y > 0 && y + rows * lineHeight > pageHeight) {
-                if (!device.newPage())
+                if (!newPage())
                     return false;
                 ++page;
                 y = 0;
