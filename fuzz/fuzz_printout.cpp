@@ -23,6 +23,7 @@ void check(bool condition)
 QString withoutBlanks(const QString &text)
 {
     QString kept;
+    kept.reserve(text.size());
     for (const QChar c : text) {
         if (!c.isSpace())
             kept += c;
