@@ -1,19 +1,15 @@
 #include "modal_owner.h"
 
+#include "on_wayland.h"
+
 #include <QAbstractButton>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
 namespace zykgen {
 
 namespace {
-
-bool onWayland()
-{
-    return QGuiApplication::platformName() == QLatin1String("wayland");
-}
 
 // Lives as the window's child and turns the compositor's close request
 // into a press of the window's leave button.

@@ -16,6 +16,8 @@
 #include <QTextEdit>
 #include <QTranslator>
 
+#include <algorithm>
+
 namespace zykgen {
 
 namespace {
@@ -23,6 +25,13 @@ namespace {
 // As on Windows, Alt with a key never types into a text field. Qt takes
 // Alt+letter as text once no access key of the window has it, so Alt+G in
 // the order form would put a "g" into what gets printed.
+// What a text field would insert: a printable character or a tab.
+bool typesText(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.isPrint() || c == QLatin1Char('\t'); });
+}
+
 class AltKeysDoNotType : public QObject {
 public:
     using QObject::QObject;
@@ -32,9 +41,10 @@ public:
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        // Ctrl+Alt is AltGr on Windows, which types @, € and the like.
+        // Ctrl+Alt is AltGr on Windows, which types @, € and the like. Keys
+        // that type nothing pass: Alt+Backspace is Undo in a Windows edit.
         if (!(key->modifiers() & Qt::AltModifier) || (key->modifiers() & Qt::ControlModifier)
-            || key->text().isEmpty())
+            || !typesText(key->text()))
             return false;
         const auto *combo = qobject_cast<QComboBox *>(target);
         return qobject_cast<QLineEdit *>(target) || qobject_cast<QPlainTextEdit *>(target)

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +15,54 @@ namespace zykgen {
 namespace {
 
 constexpr QLatin1String kSecretHint("x-kde-passwordManagerHint");
+
+void copySelected(QLineEdit *box)
+{
+    if (box->hasSelectedText())
+        copySecretToClipboard(box->selectedText());
+}
+
+void cutSelected(QLineEdit *box)
+{
+    if (box->isReadOnly() || !box->hasSelectedText())
+        return;
+    copySelected(box);
+    box->del();
+}
+
+// What the entry is named or captioned in a line edit's menu, in any Qt
+// version and the language loaded: enough to know it copies, not to lead it
+// elsewhere.
+bool looksLike(const QAction *action, const char *name, const char *caption)
+{
+    return action->objectName() == QLatin1String(name)
+           || action->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", caption);
+}
+
+enum class Entry { Other, Copy, Cut };
+
+// Which of the box's own entries the action is, its link to the box cut.
+Entry takeOver(QAction *action, QLineEdit *box)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt names the entries; every link of theirs to the box goes.
+    const QString name = action->objectName();
+    if (name == QLatin1String("edit-copy") || name == QLatin1String("edit-cut")) {
+        if (!QObject::disconnect(action, &QAction::triggered, box, nullptr))
+            return Entry::Other;
+        return name == QLatin1String("edit-copy") ? Entry::Copy : Entry::Cut;
+    }
+#endif
+    // Unnamed, they are known by the slot they are connected to: their texts
+    // differ between Qt versions and languages. Qt connects them by name.
+    if (QObject::disconnect(action, &QAction::triggered, box, &QLineEdit::copy)
+        || QObject::disconnect(action, SIGNAL(triggered()), box, SLOT(copy())))
+        return Entry::Copy;
+    if (QObject::disconnect(action, &QAction::triggered, box, &QLineEdit::cut)
+        || QObject::disconnect(action, SIGNAL(triggered()), box, SLOT(cut())))
+        return Entry::Cut;
+    return Entry::Other;
+}
 
 // Copy and cut out of the box put the marked text on the clipboard
 // themselves instead of letting the box put plain text there first: on
@@ -45,11 +94,11 @@ public:
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->matches(QKeySequence::Copy)) {
-                copy();
+                copySelected(m_box);
                 return true;
             }
             if (key->matches(QKeySequence::Cut)) {
-                cut();
+                cutSelected(m_box);
                 return true;
             }
             return false;
@@ -63,45 +112,15 @@ public:
     }
 
 private:
-    void copy()
-    {
-        if (m_box->hasSelectedText())
-            copySecretToClipboard(m_box->selectedText());
-    }
-
-    void cut()
-    {
-        if (m_box->isReadOnly() || !m_box->hasSelectedText())
-            return;
-        copy();
-        m_box->del();
-    }
-
     // The box's own menu, with its copy and cut leading here.
     void showMenu(const QPoint &at)
     {
         QMenu *menu = m_box->createStandardContextMenu();
         if (!menu)
             return;
-        // The entries are known by what they are connected to: their names
-        // and texts differ between Qt versions and languages. Qt connects
-        // them by name.
-        for (QAction *action : menu->actions()) {
-            if (takeOver(action, &QLineEdit::copy, SLOT(copy())))
-                QObject::connect(action, &QAction::triggered, this, [this] { copy(); });
-            else if (takeOver(action, &QLineEdit::cut, SLOT(cut())))
-                QObject::connect(action, &QAction::triggered, this, [this] { cut(); });
-        }
+        keepSecretInMenu(menu, m_box);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(at);
-    }
-
-    // Cuts the action's link to the box's own slot; whether there was one.
-    template<typename Slot>
-    bool takeOver(QAction *action, Slot slot, const char *slotName)
-    {
-        return QObject::disconnect(action, &QAction::triggered, m_box, slot)
-               || QObject::disconnect(action, SIGNAL(triggered()), m_box, slotName);
     }
 
     QLineEdit *m_box;
@@ -134,6 +153,26 @@ void copySecretToClipboard(const QString &text)
     // Setting replaces what was there; clearing first would be a second
     // selection, which Wayland refuses within one key press or click.
     QGuiApplication::clipboard()->setMimeData(secretMimeData(text));
+}
+
+void keepSecretInMenu(QMenu *menu, QLineEdit *box)
+{
+    for (QAction *action : menu->actions()) {
+        switch (takeOver(action, box)) {
+        case Entry::Copy:
+            QObject::connect(action, &QAction::triggered, box, [box] { copySelected(box); });
+            break;
+        case Entry::Cut:
+            QObject::connect(action, &QAction::triggered, box, [box] { cutSelected(box); });
+            break;
+        case Entry::Other:
+            // A copy or cut that could not be led here would copy the
+            // password unmarked.
+            if (looksLike(action, "edit-copy", "&Copy") || looksLike(action, "edit-cut", "Cu&t"))
+                menu->removeAction(action);
+            break;
+        }
+    }
 }
 
 void keepSecretWhenTaken(QLineEdit *box)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QLineEdit;
+class QMenu;
 class QMimeData;
 
 namespace zykgen {
@@ -18,5 +19,9 @@ void copySecretToClipboard(const QString &text);
 // context menu, selecting it for the X11 selection) is marked as a secret
 // too. Dragging out of a line edit is off unless switched on.
 void keepSecretWhenTaken(QLineEdit *box);
+
+// Leads the copy and cut entries of box's context menu to the marked copy;
+// an entry that looks like one but cannot be led there is removed.
+void keepSecretInMenu(QMenu *menu, QLineEdit *box);
 
 } // namespace zykgen

@@ -11,6 +11,7 @@
 #include "maker.h"
 #include "modal_owner.h"
 #include "module1.h"
+#include "on_wayland.h"
 #include "password_generator.h"
 #include "program_icon.h"
 #include "random_source.h"
@@ -23,7 +24,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -340,7 +340,7 @@ void zyk::Button3D3_Click()
     m_foldWhenNormal = false;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
         showNormal();
-        if (QGuiApplication::platformName() == QLatin1String("wayland") && windowHandle()) {
+        if (onWayland() && windowHandle()) {
             m_foldWhenNormal = true;
             windowHandle()->installEventFilter(this);
             return;

@@ -41,6 +41,14 @@ QString printedLine(const QString &line)
     return expanded;
 }
 
+qsizetype leadingBlanks(const QString &text, qsizetype from, qsizetype length)
+{
+    qsizetype blanks = 0;
+    while (blanks < length && text.at(from + blanks) == QLatin1Char(' '))
+        ++blanks;
+    return blanks;
+}
+
 } // namespace
 
 QStringList printoutLines(const QString &text, const QDateTime &printedAt)
@@ -61,10 +69,17 @@ QStringList printoutLines(const QString &text, const QDateTime &printedAt)
 
 bool paintPrintout(QPagedPaintDevice &device, const QStringList &lines, QList<PaintedLine> *painted)
 {
+    return paintPrintout(device, [&device] { return device.newPage(); }, lines, painted);
+}
+
+bool paintPrintout(QPaintDevice &device, const std::function<bool()> &newPage, const QStringList &lines,
+                   QList<PaintedLine> *painted)
+{
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    const QFont font = designFont(Face::CourierNew, 10);
+    // Resolved for the device once, not again for every line's layout.
+    const QFont font(designFont(Face::CourierNew, 10), &device);
     painter.setFont(font);
     const qreal lineHeight = QFontMetricsF(font, &device).lineSpacing();
     const qreal pageWidth = device.width();
@@ -72,18 +87,48 @@ bool paintPrintout(QPagedPaintDevice &device, const QStringList &lines, QList<Pa
 
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A printed row: a line of a layout, or blanks alone (layout null),
+    // with its place in the text.
+    struct Row {
+        const QTextLayout *layout = nullptr;
+        int line = 0;
+        qsizetype start = 0;
+        qsizetype length = 0;
+        qreal width = 0;
+    };
     std::vector<std::unique_ptr<QTextLayout>> layouts;
-    layouts.reserve(std::size_t(lines.size()));
-    for (const QString &text : lines) {
-        auto layout = std::make_unique<QTextLayout>(text, font, &device);
-        layout->setTextOption(option);
-        layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLineWidth(pageWidth);
-            line.setPosition(QPointF(0, 0));
+    std::vector<std::vector<Row>> rowsOf(std::size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &text = lines[i];
+        std::vector<Row> &rows = rowsOf[std::size_t(i)];
+        qsizetype offset = 0;
+        for (bool again = true; again;) {
+            again = false;
+            auto layout = std::make_unique<QTextLayout>(text.mid(offset), font, &device);
+            layout->setTextOption(option);
+            // Keeps the shaped glyphs for drawing, which would shape them again.
+            layout->setCacheEnabled(true);
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+                line.setLineWidth(pageWidth);
+                line.setPosition(QPointF(0, 0));
+                const qsizetype start = offset + line.textStart();
+                // Qt puts a character after a row's leading blanks even where
+                // it does not fit (one wider than the pitch, from a fallback
+                // face): the blanks make a row of their own, the rest is laid
+                // out anew.
+                const qsizetype blanks = leadingBlanks(text, start, line.textLength());
+                if (line.naturalTextWidth() > pageWidth && blanks > 0 && blanks < line.textLength()) {
+                    rows.push_back({nullptr, 0, start, blanks, 0});
+                    offset = start + blanks;
+                    again = true;
+                    break;
+                }
+                rows.push_back({layout.get(), line.lineNumber(), start, line.textLength(), line.naturalTextWidth()});
+            }
+            layout->endLayout();
+            layouts.push_back(std::move(layout));
         }
-        layout->endLayout();
-        layouts.push_back(std::move(layout));
     }
 
     // A footer alone on a page would not say which text it was printed with.
@@ -91,21 +136,22 @@ bool paintPrintout(QPagedPaintDevice &device, const QStringList &lines, QList<Pa
     int page = 0;
     qreal y = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QTextLayout &layout = *layouts[std::size_t(i)];
-        for (int row = 0; row < layout.lineCount(); ++row) {
-            int rows = 1;
-            if (i == together && row == 0)
-                rows = layout.lineCount() + layouts[std::size_t(i) + 1]->lineCount();
-            if (y > 0 && y + rows * lineHeight > pageHeight) {
-                if (!device.newPage())
+        const std::vector<Row> &rows = rowsOf[std::size_t(i)];
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            std::size_t kept = 1;
+            if (i == together && r == 0)
+                kept = rows.size() + rowsOf[std::size_t(i) + 1].size();
+            if (y > 0 && y + qreal(kept) * lineHeight > pageHeight) {
+                if (!newPage())
                     return false;
                 ++page;
                 y = 0;
             }
-            const QTextLine line = layout.lineAt(row);
-            line.draw(&painter, QPointF(0, y));
+            const Row &row = rows[r];
+            if (row.layout)
+                row.layout->lineAt(row.line).draw(&painter, QPointF(0, y));
             if (painted)
-                painted->append({page, y, i, lines[i].mid(line.textStart(), line.textLength()), line.naturalTextWidth()});
+                painted->append({page, y, i, lines[i].mid(row.start, row.length), row.width});
             y += lineHeight;
         }
     }

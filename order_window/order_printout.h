@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QPaintDevice;
 class QPagedPaintDevice;
 
 namespace zykgen {
@@ -31,5 +34,10 @@ struct PaintedLine {
 // stay together on the last page. False when the device fails. painted, if
 // given, gets every printed line.
 bool paintPrintout(QPagedPaintDevice &device, const QStringList &lines, QList<PaintedLine> *painted = nullptr);
+
+// The same on any device, with newPage to start the next page (false when
+// it cannot).
+bool paintPrintout(QPaintDevice &device, const std::function<bool()> &newPage, const QStringList &lines,
+                   QList<PaintedLine> *painted = nullptr);
 
 } // namespace zykgen

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs each for SECONDS (default 60), starting
 # from a copy of its seed corpus in the build folder. Prints libFuzzer's
-# final statistics for each; exits 0 only when no target found anything.
+# final statistics for each and, at the end, each target's inputs per second;
+# exits 0 only when no target found anything.
 #   fuzz.sh [SECONDS] [BUILD-FOLDER]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,6 +23,7 @@ CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 failed=()
+summary=()
 for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
     rm -rf "$corpus"
@@ -37,7 +39,13 @@ for target in "${targets[@]}"; do
         tail -n 40 "$log"
         failed+=("$target")
     fi
+    # From libFuzzer's final statistics (-print_final_stats=1).
+    rate=$(awk '/^stat::average_exec_per_sec:/ { print $2 }' "$log")
+    runs=$(awk '/^stat::number_of_executed_units:/ { print $2 }' "$log")
+    summary+=("$(printf '%-16s %8s inputs/s %10s inputs' "$target" "${rate:-?}" "${runs:-?}")")
 done
+echo "== inputs per second"
+printf '%s\n' "${summary[@]}"
 if [ ${#failed[@]} -gt 0 ]; then
     echo "fuzz.sh: found something: ${failed[*]} (inputs in $build)" >&2
     exit 1

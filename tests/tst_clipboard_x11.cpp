@@ -9,12 +9,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -39,15 +39,20 @@ QByteArray readClipboard(const QStringList &extraArguments, const QString &selec
     return xclip.readAllStandardOutput();
 }
 
-// Right-clicks the box as the window system does and clicks the entry of the
-// box's own menu that Qt captions entry (untranslated).
-std::function<void(QLineEdit *)> fromMenu(const QString &entry)
+// Opens the box's own menu as the user does, by a right click into the box
+// or the menu key, and clicks the entry of it that
+// Qt captions entry (untranslated).
+std::function<void(QLineEdit *)> fromMenu(const QString &entry, bool byKey)
 {
-    return [entry](QLineEdit *box) {
+    return [entry, byKey](QLineEdit *box) {
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        const QPoint middle = box->rect().center();
-        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, middle, box->mapToGlobal(middle));
-        QCoreApplication::sendEvent(box, &rightClick);
+        QWindow *window = box->window()->windowHandle();
+        // The menu key opens the menu in Qt's X11 plug-in, not in Qt's key
+        // handling: pressed on the X server.
+        if (byKey)
+            QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "Menu"}), 0);
+        else
+            QTest::mouseClick(window, Qt::RightButton, {}, box->mapTo(box->window(), box->rect().center()));
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
@@ -116,8 +121,10 @@ private slots:
         QTest::newRow("Ctrl+Insert") << "clipboard" << selectAllThen(Qt::Key_Insert, Qt::ControlModifier) << false;
         QTest::newRow("Ctrl+X") << "clipboard" << selectAllThen(Qt::Key_X, Qt::ControlModifier) << true;
         QTest::newRow("Shift+Delete") << "clipboard" << selectAllThen(Qt::Key_Delete, Qt::ShiftModifier) << true;
-        QTest::newRow("menu copy") << "clipboard" << fromMenu(QStringLiteral("&Copy")) << false;
-        QTest::newRow("menu cut") << "clipboard" << fromMenu(QStringLiteral("Cu&t")) << true;
+        QTest::newRow("menu copy") << "clipboard" << fromMenu(QStringLiteral("&Copy"), false) << false;
+        QTest::newRow("menu cut") << "clipboard" << fromMenu(QStringLiteral("Cu&t"), false) << true;
+        QTest::newRow("menu key, copy") << "clipboard" << fromMenu(QStringLiteral("&Copy"), true) << false;
+        QTest::newRow("menu key, cut") << "clipboard" << fromMenu(QStringLiteral("Cu&t"), true) << true;
         QTest::newRow("Ctrl+A selects") << "primary" << std::function<void(QLineEdit *)>(selectAll) << false;
         QTest::newRow("double-click selects")
             << "primary" << std::function<void(QLineEdit *)>([](QLineEdit *box) {

@@ -5,10 +5,12 @@
 #include "prompt_answerer.h"
 #include "random_source.h"
 #include "scripted_random_source.h"
+#include "secret_clipboard.h"
 #include "twips.h"
 #include "window_driver.h"
 #include "zyk.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -67,6 +70,8 @@ private slots:
 
     void copy_data();
     void copy();
+    void menuKeepsSecret_data();
+    void menuKeepsSecret();
 
     void fold_data();
     void fold();
@@ -126,6 +131,12 @@ void TestMainWindow::altKeysDoNotTypeLength()
     QTest::keyClick(field, Qt::Key_G, Qt::AltModifier);
     QCOMPARE(field->text(), QStringLiteral("6"));
     QCOMPARE(genPW()->text().size(), 6);
+    // Alt with a key that types nothing still reaches the box.
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(pwLen()->view()->isVisible());
+    QTest::keyClick(pwLen()->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!pwLen()->view()->isVisible());
+    QCOMPARE(field->text(), QStringLiteral("6"));
 }
 
 void TestMainWindow::windowAtStart()
@@ -577,6 +588,68 @@ void TestMainWindow::copy()
     QCOMPARE(data->text(), password + QStringLiteral("\r\n"));
     QCOMPARE(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
     QCOMPARE(genPW()->text(), password);
+}
+
+void TestMainWindow::menuKeepsSecret_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("bySlot");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("kept");
+    const QString copy = QCoreApplication::translate("QLineEdit", "&Copy");
+    const QString cut = QCoreApplication::translate("QLineEdit", "Cu&t");
+    // As Qt 6.4 makes them: found by the slot, whatever they are called.
+    QTest::newRow("copy by slot") << "" << "Kopieren" << true << "copy" << true;
+    QTest::newRow("cut by slot") << "" << cut << true << "cut" << true;
+    // Connected in a way not known here.
+    QTest::newRow("copy by caption") << "" << copy + QStringLiteral("\tCtrl+C") << false << "copy" << false;
+    QTest::newRow("cut by caption") << "" << cut << false << "cut" << false;
+    QTest::newRow("copy by name") << "edit-copy" << "Kopieren" << false << "copy" << false;
+    QTest::newRow("cut by name") << "edit-cut" << "Ausschneiden" << false << "cut" << false;
+    // Entries that take nothing stay as they are.
+    QTest::newRow("select all") << "select-all" << "Alles auswählen" << false << "selectAll" << true;
+}
+
+// A copy or cut in the box's menu either puts the marked password on the
+// clipboard or is not in the menu: one Qt connects otherwise than expected
+// would put it there without its mark.
+void TestMainWindow::menuKeepsSecret()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(bool, bySlot);
+    QFETCH(QString, entry);
+    QFETCH(bool, kept);
+
+    QLineEdit box(QStringLiteral("aB3xY9"));
+    box.selectAll();
+    QMenu menu;
+    QAction *action = menu.addAction(caption);
+    action->setObjectName(name);
+    const QByteArray slot = '1' + entry.toLatin1() + "()";
+    if (bySlot)
+        QObject::connect(action, SIGNAL(triggered()), &box, slot.constData());
+    else
+        QObject::connect(action, &QAction::triggered, [&box, slot] {
+            QMetaObject::invokeMethod(&box, slot.mid(1, slot.size() - 3).constData());
+        });
+    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+
+    zykgen::keepSecretInMenu(&menu, &box);
+    QCOMPARE(menu.actions().contains(action), kept);
+    for (QAction *left : menu.actions())
+        left->trigger();
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    if (kept && entry != QLatin1String("selectAll")) {
+        QCOMPARE(data->text(), QStringLiteral("aB3xY9"));
+        QCOMPARE(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+        QCOMPARE(box.text().isEmpty(), entry == QLatin1String("cut"));
+    } else {
+        QCOMPARE(data->text(), QStringLiteral("vorher"));
+        QCOMPARE(box.text(), QStringLiteral("aB3xY9"));
+    }
 }
 
 void TestMainWindow::fold_data()

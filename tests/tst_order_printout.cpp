@@ -30,6 +30,7 @@ class TestOrderPrintout : public QObject {
 private slots:
     void ruleAndFooterOnTheLastPage_data();
     void ruleAndFooterOnTheLastPage();
+    void blanksThenWideCharacterStayOnThePage();
 };
 
 void TestOrderPrintout::ruleAndFooterOnTheLastPage_data()
@@ -69,6 +70,34 @@ void TestOrderPrintout::ruleAndFooterOnTheLastPage()
     const int rows = rowsPerPage();
     for (const PaintedLine &line : painted.first(textLines))
         QCOMPARE(line.page, int(line.line / rows));
+}
+
+// Qt puts at least one character on a row after its leading blanks, even
+// one that no longer fits: a character wider than the face's pitch (here
+// from a fallback face) after a row's worth of blanks ran off the paper.
+void TestOrderPrintout::blanksThenWideCharacterStayOnThePage()
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    const QFontMetricsF metrics(designFont(Face::CourierNew, 10), &writer);
+    const QString wide(QChar(0xFFFD));
+    QVERIFY(metrics.horizontalAdvance(wide) > metrics.horizontalAdvance(QLatin1Char(' ')));
+    const int fitting = int(writer.width() / metrics.horizontalAdvance(QLatin1Char(' ')));
+    QStringList text;
+    for (int blanks = fitting - 3; blanks <= fitting + 1; ++blanks)
+        text << QString(blanks, QLatin1Char(' ')) + wide;
+    const QStringList lines = printoutLines(text.join(QLatin1Char('\n')), kPrintedAt);
+
+    QList<PaintedLine> painted;
+    QVERIFY(paintPrintout(writer, lines, &painted));
+    QStringList printed(lines.size());
+    for (const PaintedLine &line : painted) {
+        QVERIFY2(line.width <= writer.width() + 0.5,
+                 qPrintable(QStringLiteral("line %1: %2 of %3").arg(line.line).arg(line.width).arg(writer.width())));
+        printed[line.line] += line.text;
+    }
+    QCOMPARE(printed, lines);
 }
 
 QTEST_MAIN(TestOrderPrintout)

@@ -499,7 +499,15 @@ void TestOrderWindow::altKeysDoNotType_data()
                                       << QString();
     QTest::newRow("Alt+Shift with a letter") << QList<QKeyCombination>{Qt::ALT | Qt::SHIFT | Qt::Key_Q} << QString();
     QTest::newRow("Alt with a digit") << QList<QKeyCombination>{Qt::ALT | Qt::Key_7} << QString();
+    QTest::newRow("Alt+Tab") << QList<QKeyCombination>{Qt::ALT | Qt::Key_Tab} << QString();
     QTest::newRow("plain letter") << QList<QKeyCombination>{QKeyCombination(Qt::Key_G)} << QStringLiteral("g");
+    // Keys that type nothing still reach the box: in a Windows edit
+    // Alt+Backspace is Undo and Alt+Shift+Backspace Redo.
+    QTest::newRow("Alt+Backspace undoes")
+        << QList<QKeyCombination>{Qt::Key_G, Qt::Key_H, Qt::ALT | Qt::Key_Backspace} << QString();
+    QTest::newRow("Alt+Shift+Backspace redoes")
+        << QList<QKeyCombination>{Qt::Key_G, Qt::ALT | Qt::Key_Backspace, Qt::ALT | Qt::SHIFT | Qt::Key_Backspace}
+        << QStringLiteral("g");
 }
 
 // Alt+letter typed nothing into a Windows edit; in Qt it put the letter into
@@ -511,6 +519,8 @@ void TestOrderWindow::altKeysDoNotType()
     ShownForm shown;
     QVERIFY2(shown.text, "the text box never got the focus");
     auto &[form, text, before] = shown;
+    // The offscreen platform and Windows bind Undo to Alt+Backspace; X11 does not.
+    QVERIFY(QKeySequence::keyBindings(QKeySequence::Undo).contains(QKeySequence(Qt::ALT | Qt::Key_Backspace)));
     QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
     for (const QKeyCombination key : keys)
         QTest::keyClick(text, key.key(), key.keyboardModifiers());

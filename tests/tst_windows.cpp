@@ -4,6 +4,7 @@
 #include "button3d.h"
 #include "copyright1.h"
 #include "desktop_look.h"
+#include "on_wayland.h"
 #include "pklink.h"
 #include "random_source.h"
 #include "twips.h"
@@ -32,6 +33,9 @@ private slots:
 
     void onlyOwnButtonCloses_data();
     void onlyOwnButtonCloses();
+
+    void waylandByPlatform_data();
+    void waylandByPlatform();
 
 private:
     // The window shown, on its own; the main window unfolded so that the
@@ -269,6 +273,32 @@ void TestWindows::onlyOwnButtonCloses()
     // closed means gone, not hidden
     for (QWidget *w : QApplication::allWidgets())
         QVERIFY2(w->objectName() != window, qPrintable(window));
+}
+
+void TestWindows::waylandByPlatform_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("wayland");
+    // Qt's Wayland plug-ins, under the names QT_QPA_PLATFORM may give them.
+    QTest::newRow("wayland") << "wayland" << true;
+    QTest::newRow("wayland-egl") << "wayland-egl" << true;
+    QTest::newRow("wayland-brcm") << "wayland-brcm" << true;
+    QTest::newRow("Wayland-EGL") << "Wayland-EGL" << true;
+    QTest::newRow("xcb") << "xcb" << false;
+    QTest::newRow("offscreen") << "offscreen" << false;
+    QTest::newRow("windows") << "windows" << false;
+    QTest::newRow("eglfs") << "eglfs" << false;
+    QTest::newRow("none") << "" << false;
+    QTest::newRow("wayland as a suffix") << "xwayland" << false;
+}
+
+// The Wayland-only ways (close button, owners) follow the protocol, not one
+// plug-in's name.
+void TestWindows::waylandByPlatform()
+{
+    QFETCH(QString, platform);
+    QFETCH(bool, wayland);
+    QCOMPARE(zykgen::isWaylandPlatform(platform), wayland);
 }
 
 QTEST_MAIN(TestWindows)

@@ -3,10 +3,13 @@
 # back end on private_display.sh's X server, which gives weston a seat that
 # xdotool's keys and clicks reach. What was copied is read with wl-paste; the
 # protocol (parents, selections, errors) from zykgen's WAYLAND_DEBUG log.
-#   private_display.sh wayland_session.sh PROGRAM
+# PLATFORM is the Qt plug-in to run on (default wayland; Qt ships others,
+# such as wayland-egl, that speak the same protocol).
+#   private_display.sh wayland_session.sh PROGRAM [PLATFORM]
 set -uo pipefail
 
 program="$1"
+platform="${2:-wayland}"
 work="$(mktemp -d)"
 pids=()
 failures=0
@@ -37,7 +40,7 @@ fi
 xdotool mousemove 1010 750
 
 log="$work/zykgen.log"
-QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$program" 2>"$log" &
+QT_QPA_PLATFORM="$platform" WAYLAND_DEBUG=1 "$program" 2>"$log" &
 zykgen=$!
 pids+=("$zykgen")
 
