@@ -80,6 +80,20 @@ static void drain(xcb_connection_t *c)
         free(event);
 }
 
+/* Ends the run's program; its peak memory in KiB. */
+static int finish(const char *program, pid_t pid, int shown, double *peak_kib)
+{
+    kill(pid, SIGTERM);
+    int status;
+    struct rusage usage;
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    *peak_kib = usage.ru_maxrss;
+    if (!shown)
+        fprintf(stderr, "%s: showed no window (ended, or not within 30 s)\n", program);
+    return shown;
+}
+
 /* One run: seconds until mapped, peak memory in KiB. */
 static int run_once(xcb_connection_t *c, const char *program, double *seconds, double *peak_kib)
 {
@@ -94,15 +108,7 @@ static int run_once(xcb_connection_t *c, const char *program, double *seconds, d
     }
     const int shown = wait_for_map(c, pid, start + 30);
     *seconds = now() - start;
-    kill(pid, SIGTERM);
-    int status;
-    struct rusage usage;
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    *peak_kib = usage.ru_maxrss;
-    if (!shown)
-        fprintf(stderr, "%s: showed no window (ended, or not within 30 s)\n", program);
-    return shown;
+    return finish(program, pid, shown, peak_kib);
 }
 
 /* Waits until the program's protocol log (FD) shows a buffer attached to a
@@ -156,15 +162,7 @@ static int run_once_wayland(const char *program, double *seconds, double *peak_k
     const int shown = wait_for_buffer(log[0], start + 30);
     *seconds = now() - start;
     close(log[0]);
-    kill(pid, SIGTERM);
-    int status;
-    struct rusage usage;
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    *peak_kib = usage.ru_maxrss;
-    if (!shown)
-        fprintf(stderr, "%s: showed no window (ended, or not within 30 s)\n", program);
-    return shown;
+    return finish(program, pid, shown, peak_kib);
 }
 
 static xcb_connection_t *x_connection;
