@@ -22,9 +22,6 @@ namespace zykgen {
 
 namespace {
 
-// As on Windows, Alt with a key never types into a text field. Qt takes
-// Alt+letter as text once no access key of the window has it, so Alt+G in
-// the order form would put a "g" into what gets printed.
 // What a text field would insert: a printable character or a tab.
 bool typesText(const QString &text)
 {
@@ -32,6 +29,9 @@ bool typesText(const QString &text)
                        [](QChar c) { return c.isPrint() || c == QLatin1Char('\t'); });
 }
 
+// As on Windows, Alt with a key never types into a text field. Qt takes
+// Alt+letter as text once no access key of the window has it, so Alt+G in
+// the order form would put a "g" into what gets printed.
 class AltKeysDoNotType : public QObject {
 public:
     using QObject::QObject;
