@@ -67,8 +67,9 @@ for path in /usr/lib/zykgen/zykgen /usr/lib/zykgen/bestellung.txt /usr/lib/zykge
     check "package holds $path" grep -qx "$path" "$work/contents"
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
+# Debian 13 names some of them with t64 (64-bit time_t).
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libcups2 libsodium23; do
-    check "derived dependency on $library" grep -q "$library (>=" <<<"$depends"
+    check "derived dependency on $library" grep -qE "(^|, )$library(t64)? \(>=" <<<"$depends"
 done
 # The layout is made for Arial's and Courier New's metrics; without the
 # metric-compatible faces captions are clipped.

@@ -40,7 +40,10 @@ fi
 xdotool mousemove 1010 750
 
 log="$work/zykgen.log"
-QT_QPA_PLATFORM="$platform" WAYLAND_DEBUG=1 "$program" 2>"$log" &
+# The log in libwayland 1.21's spelling, which the checks read: 1.23 writes
+# wl_keyboard#12 for wl_keyboard@12 and adds the queue's name in braces.
+QT_QPA_PLATFORM="$platform" WAYLAND_DEBUG=1 "$program" \
+    2> >(sed -uE 's/([a-z_0-9]+)#([0-9]+)/\1@\2/g; s/^(\[[^]]*\]) \{[^}]*\}/\1/' >"$log") &
 zykgen=$!
 pids+=("$zykgen")
 
