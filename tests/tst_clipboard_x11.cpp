@@ -63,7 +63,13 @@ std::function<void(QLineEdit *)> fromMenu(const QString &entry, bool byKey)
             if (action->text().section(QLatin1Char('\t'), 0, 0) == caption)
                 wanted = action;
         QVERIFY2(wanted, qPrintable(caption));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(wanted).center());
+        // Clicked through the X server, the pointer moved there first: Qt
+        // 6.8's menu takes no press or release that no movement preceded.
+        const QPoint at = menu->mapToGlobal(menu->actionGeometry(wanted).center());
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.2",
+                                    "click", "1"}),
+                 0);
         QTRY_VERIFY(!QApplication::activePopupWidget());
     };
 }
