@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what zykgen needs on Debian 12, by stage:
+# Installs what zykgen needs on Debian 12 or 13, by stage:
 #   install-deps.sh build      compile and run the programs (the default)
 #   install-deps.sh test       the test suite's servers and tools
 #   install-deps.sh windows    cross-build the Windows programs, run them under Wine
@@ -32,8 +32,9 @@ stage_test=(
     weston qt6-wayland wl-clipboard
     # formatting a change (.clang-format)
     clang-format
-    # the fuzz targets (scripts/fuzz.sh): clang with libFuzzer and its sanitizers
-    clang-14 libfuzzer-14-dev libclang-rt-14-dev
+    # the fuzz targets (scripts/fuzz.sh): the release's clang, and below its
+    # libFuzzer and sanitizer run-times of the same version
+    clang
 )
 stage_windows=(
     # the MinGW-w64 cross compiler with POSIX threads (Qt 6 needs them), Wine
@@ -77,7 +78,12 @@ for stage in "$@"; do
     case "$stage" in
     # Only what is listed: Recommends would pull in a desktop's worth.
     build) install_missing --no-install-recommends -- "${stage_build[@]}" ;;
-    test) install_missing -- "${stage_test[@]}" ;;
+    test)
+        install_missing -- "${stage_test[@]}"
+        # /usr/lib/llvm-NN/bin/clang: 14 on Debian 12, 19 on Debian 13
+        llvm="$(readlink -f "$(command -v clang)" | sed -n 's|.*/llvm-\([0-9]*\)/.*|\1|p')"
+        install_missing -- "libfuzzer-$llvm-dev" "libclang-rt-$llvm-dev"
+        ;;
     windows) install_missing -- "${stage_windows[@]}" ;;
     release) install_missing --no-install-recommends -- "${stage_release[@]}" ;;
     *) echo "install-deps.sh: unknown stage '$stage' (build, test, windows, release)" >&2; exit 2 ;;
