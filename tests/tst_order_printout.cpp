@@ -81,8 +81,17 @@ void TestOrderPrintout::blanksThenWideCharacterStayOnThePage()
     pdf.open(QIODevice::WriteOnly);
     QPdfWriter writer(&pdf);
     const QFontMetricsF metrics(designFont(Face::CourierNew, 10), &writer);
-    const QString wide(QChar(0xFFFD));
-    QVERIFY(metrics.horizontalAdvance(wide) > metrics.horizontalAdvance(QLatin1Char(' ')));
+    // Which characters come from a wider fallback face depends on the fonts
+    // installed: the first that does here.
+    QString wide;
+    for (const char16_t candidate : {u'\uFFFD', u'\u6F22', u'\u2014', u'\u2588'}) {
+        if (metrics.horizontalAdvance(QChar(candidate)) > metrics.horizontalAdvance(QLatin1Char(' '))) {
+            wide = QChar(candidate);
+            break;
+        }
+    }
+    if (wide.isEmpty())
+        QSKIP("no character here is wider than a blank of the printout's face");
     const int fitting = int(writer.width() / metrics.horizontalAdvance(QLatin1Char(' ')));
     QStringList text;
     for (int blanks = fitting - 3; blanks <= fitting + 1; ++blanks)
