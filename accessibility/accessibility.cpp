@@ -622,7 +622,9 @@ bool mayLieOutside(const QWidget *widget)
     return false;
 }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 constexpr char kAnnouncerName[] = "zykgen_announcer";
+#endif
 
 constexpr char kHeadingProperty[] = "zykgen_heading";
 
@@ -700,8 +702,10 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
         if (shape == QFrame::HLine || shape == QFrame::VLine)
             return new WidgetAccessible(widget, QAccessible::Separator);
     }
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     if (className == QLatin1String("QWidget") && widget->objectName() == QLatin1String(kAnnouncerName))
         return new WidgetAccessible(widget, QAccessible::Notification);
+#endif
     if (className == QLatin1String("QWidget") && widget->windowType() == Qt::Window)
         return new WidgetAccessible(widget, QAccessible::Window);
     return nullptr;
@@ -748,6 +752,14 @@ void announce(QWidget *window, const QString &message)
 {
     if (!QAccessible::isActive())
         return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 and later tell readers directly (AT-SPI's Announcement signal,
+    // UI Automation's notification event).
+    QAccessibleAnnouncementEvent event(window, message);
+    QAccessible::updateAccessibility(&event);
+#else
+    // Up to Qt 6.7 there is no announcement: a notification that comes into
+    // view is the way readers are told without moving the focus.
     auto *announcer = window->findChild<QWidget *>(QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly);
     if (!announcer) {
         // No size and no focus: it is there only for readers.
@@ -758,8 +770,8 @@ void announce(QWidget *window, const QString &message)
     }
     announcer->hide();
     announcer->setAccessibleName(message);
-    // Readers speak a notification as it comes into view.
     announcer->show();
+#endif
 }
 
 void announceCaptionChange(QAbstractButton *button, const QString &oldCaption)

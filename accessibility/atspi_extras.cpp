@@ -251,7 +251,7 @@ public:
         if (at >= 0 && !xml.contains(QLatin1String("\"GetInterfaces\"")))
             xml.insert(at + accessibleStart.size(), QLatin1String(kGetInterfacesIntrospection));
         if (QAccessibleInterface *accessible = accessibleAt(path)) {
-            for (const QString &interface : ourInterfaces(accessible))
+            for (const QString &interface : oursAt(accessible, path))
                 xml += QLatin1String(interface == kHyperlink ? kHyperlinkIntrospection : kImageIntrospection);
         }
         return xml;
@@ -300,6 +300,20 @@ public:
     }
 
 private:
+    // Our interfaces that Qt's bridge does not serve itself at path (newer Qt
+    // versions may): where it does, its own answers stand.
+    QStringList oursAt(QAccessibleInterface *accessible, const QString &path) const
+    {
+        QStringList ours = ourInterfaces(accessible);
+        if (ours.isEmpty() || !m_qt)
+            return ours;
+        const QString qtListing = m_qt->introspect(path);
+        ours.removeIf([&qtListing](const QString &interface) {
+            return qtListing.contains(QStringLiteral("<interface name=\"%1\"").arg(interface));
+        });
+        return ours;
+    }
+
     // The calls answered here, their arguments already checked.
     bool answer(QAccessibleInterface *accessible, const QDBusMessage &message, const QDBusConnection &connection)
     {
@@ -315,7 +329,7 @@ private:
         // argument of a Properties.Set.
         if (interface == kValue && member == QLatin1String("SetCurrentValue"))
             return answerSetValue(accessible, message.arguments().at(0).toDouble(), message, connection);
-        if (!ourInterfaces(accessible).contains(interface))
+        if (!oursAt(accessible, message.path()).contains(interface))
             return false;
         return interface == kHyperlink ? answerHyperlink(accessible, message, connection)
                                        : answerImage(accessible, message, connection);
@@ -374,7 +388,7 @@ private:
                 m_qt->handleMessage(message, connection);
                 return connection.send(message.createReply());
             }
-        } else if (ourInterfaces(accessible).contains(interface)) {
+        } else if (oursAt(accessible, message.path()).contains(interface)) {
             return connection.send(
                 message.createReply(QVariant::fromValue(QDBusVariant(propertyValue(accessible, interface, name)))));
         }
@@ -451,7 +465,7 @@ private:
     bool answerInterfaces(QAccessibleInterface *accessible, const QDBusMessage &message,
                           const QDBusConnection &connection)
     {
-        const QStringList ours = ourInterfaces(accessible);
+        const QStringList ours = oursAt(accessible, message.path());
         if (!m_qt || ours.isEmpty())
             return false;
         static const QRegularExpression named(QStringLiteral("<interface name=\"(org\\.a11y\\.atspi\\.[A-Za-z]+)\""));

@@ -189,55 +189,6 @@ PrintResult printOrder(const QString &text, PrintControl &control)
 #else
 
 #ifdef _WIN32
-// Qt's Windows print engine ends a job with EndDoc and does not look at the
-// answer, which is where the spooler says it refused the job (a queue not
-// accepting jobs). Qt's calls to EndDoc come here instead, which notes it.
-thread_local int endDocAnswer = 1;
-using EndDocFunction = int(WINAPI *)(HDC);
-EndDocFunction realEndDoc = nullptr;
-
-int WINAPI notedEndDoc(HDC dc)
-{
-    endDocAnswer = realEndDoc(dc);
-    return endDocAnswer;
-}
-
-// Points Qt print support's import of EndDoc at notedEndDoc; once, for good.
-bool noteEndDoc()
-{
-    static const bool noted = [] {
-        const auto module = reinterpret_cast<const BYTE *>(GetModuleHandleW(L"Qt6PrintSupport.dll"));
-        const HMODULE gdi = GetModuleHandleW(L"gdi32.dll");
-        realEndDoc = gdi ? reinterpret_cast<EndDocFunction>(reinterpret_cast<void *>(GetProcAddress(gdi, "EndDoc")))
-                         : nullptr;
-        if (!module || !realEndDoc)
-            return false;
-        const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(module);
-        const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(module + dos->e_lfanew);
-        const IMAGE_DATA_DIRECTORY imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        if (imports.Size == 0)
-            return false;
-        for (auto *dll = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(module + imports.VirtualAddress);
-             dll->Name != 0; ++dll) {
-            for (auto *entry = reinterpret_cast<IMAGE_THUNK_DATA *>(const_cast<BYTE *>(module) + dll->FirstThunk);
-                 entry->u1.Function != 0; ++entry) {
-                if (entry->u1.Function != reinterpret_cast<ULONG_PTR>(realEndDoc))
-                    continue;
-                DWORD was = 0;
-                if (!VirtualProtect(&entry->u1.Function, sizeof entry->u1.Function, PAGE_READWRITE, &was))
-                    return false;
-                entry->u1.Function = reinterpret_cast<ULONG_PTR>(&notedEndDoc);
-                VirtualProtect(&entry->u1.Function, sizeof entry->u1.Function, was, &was);
-                return true;
-            }
-        }
-        return false;
-    }();
-    return noted;
-}
-#endif
-
-#ifdef _WIN32
 // A PDF or XPS writer, or any printer on a file port, has StartDoc ask the
 // user for a file name in a dialog of the system's.
 bool asksForFile(const QString &printerName)
@@ -270,8 +221,6 @@ PrintResult printOrder(const QString &text, PrintControl &control)
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Bestellung"));
 #ifdef _WIN32
-    const bool noting = noteEndDoc();
-    endDocAnswer = 1;
     // The file is written where the user says, as fast as the disk allows.
     control.askingUser = asksForFile(info.printerName());
     SetLastError(ERROR_SUCCESS);
@@ -283,17 +232,17 @@ PrintResult printOrder(const QString &text, PrintControl &control)
     if (!painted && asked && error == ERROR_CANCELLED)
         return {false, QString()};
 #endif
+    // A job the spooler refused at its end leaves the printer in error (our
+    // Qt carries the fix: upstream Qt's Windows engine reports it printed).
+    if (!painted && printer.printerState() == QPrinter::Error) {
+        return {false, notPrinted(QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen.")
+                                      .arg(info.printerName()))};
+    }
     // Qt's Windows engine says nothing more precise than a failed start.
     if (!painted) {
         return {false,
                 notPrinted(QStringLiteral("Der Drucker „%1“ meldet einen Fehler.").arg(info.printerName()))};
     }
-#ifdef _WIN32
-    if (noting && endDocAnswer <= 0) {
-        return {false, notPrinted(QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen.")
-                                      .arg(info.printerName()))};
-    }
-#endif
     // Given up on meanwhile: nobody listens any more.
     if (control.abandon)
         return {false, QString()};

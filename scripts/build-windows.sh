@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# Builds the Windows programs on Linux with the MinGW-w64 cross compiler and
-# makes what goes to Windows users:
+# Builds the Windows programs with the MinGW-w64 cross compiler and makes
+# what goes to Windows users:
 #   BUILD-FOLDER/deploy/   everything zykgen needs on a Windows machine with
 #                          nothing else installed;
 #   BUILD-FOLDER/packages/zykgen-VERSION-win64.exe            the setup program;
 #   BUILD-FOLDER/packages/zykgen-VERSION-win64-portable.zip   the same folder.
 #   scripts/build-windows.sh [BUILD-FOLDER [CMAKE-OPTION...]]   (default: build-win)
+# Qt for Windows is Debian 13's (scripts/windows-sdk.sh); the build runs in the
+# Debian 13 system (scripts/debian13.sh), whose compiler built that Qt and
+# whose moc, rcc and uic are of the same version. Needs root there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-win}")"
 shift || true
-bash "$root/scripts/install-deps.sh" build windows
-sdk="$(bash "$root/scripts/windows-sdk.sh")"
 
+if ! grep -q '^13\.' /etc/debian_version 2>/dev/null; then
+    bash "$root/scripts/install-deps.sh" debian13
+    sdk="$(bash "$root/scripts/windows-sdk.sh")"
+    mkdir -p "$build"
+    exec bash "$root/scripts/debian13.sh" run -C "$root" --bind "$build" -- \
+        env ZYK_WINDOWS_SDK="$sdk" bash scripts/build-windows.sh "$build" "$@"
+fi
+
+bash "$root/scripts/install-deps.sh" cross >/dev/null
+sdk="${ZYK_WINDOWS_SDK:-$(bash "$root/scripts/windows-sdk.sh")}"
 cmake -G Ninja -S "$root" -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DZYK_WINDOWS_SDK="$sdk" \
     -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
@@ -20,5 +31,8 @@ cmake --build "$build" -j"${ZYK_JOBS:-$(nproc)}"
 rm -rf "$build/deploy" "$build/packages"
 cmake --install "$build" --prefix "$build/deploy" --strip >/dev/null
 cpack --config "$build/CPackConfig.cmake" -B "$build/packages" >/dev/null
+# What the shipped run-time DLLs come from, for the SBOM.
+dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev \
+    >"$build/toolchain-versions"
 echo "$build/deploy"
 ls "$build"/packages/zykgen-*

@@ -2,7 +2,10 @@
 # Installs what zykgen needs on Debian 12 or 13, by stage:
 #   install-deps.sh build      compile and run the programs (the default)
 #   install-deps.sh test       the test suite's servers and tools
-#   install-deps.sh windows    cross-build the Windows programs, run them under Wine
+#   install-deps.sh windows    build the Windows programs (in Debian 13), run them under Wine
+#   install-deps.sh cross      cross-build the Windows programs (in Debian 13)
+#   install-deps.sh sdk        build Qt and libsodium for Windows (in Debian 13)
+#   install-deps.sh debian13   a Debian 13 system to build in (scripts/debian13.sh)
 #   install-deps.sh release    make and check the release files (scripts/release.sh)
 # Installs only what is missing, so a second run costs a few seconds. Run as
 # root or as a user who may use sudo.
@@ -37,13 +40,29 @@ stage_test=(
     clang
 )
 stage_windows=(
-    # the MinGW-w64 cross compiler with POSIX threads (Qt 6 needs them), Wine
-    # to run and test the programs, a window manager and X server for that;
-    # autotools for libsodium when there is no prebuilt Windows SDK; NSIS for
-    # the setup program, unzip to test the portable zip
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools ninja-build
-    wine wine64 xvfb xauth openbox x11-utils xdotool autoconf automake libtool
-    nsis unzip
+    # the Debian 13 system the Windows programs are built in (scripts/debian13.sh);
+    # Wine to run and test them, a window manager and X server for that; the
+    # MinGW-w64 binutils to read their imports, unzip to test the portable zip
+    debootstrap debian-archive-keyring binutils-mingw-w64-x86-64
+    wine wine64 xvfb xauth openbox x11-utils xdotool unzip
+)
+stage_cross=(
+    # cross-building the Windows programs (in the Debian 13 system): MinGW-w64
+    # with POSIX threads (Qt 6 needs them), the same Qt's host tools, NSIS for
+    # the setup program
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+    cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools nsis
+)
+stage_sdk=(
+    # Qt and libsodium for Windows from Debian's sources (scripts/windows-sdk-build.sh,
+    # in the Debian 13 system): the above, the same Qt's German texts, dpkg-source
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+    cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+    make patch xz-utils dpkg-dev perl autoconf automake libtool
+)
+stage_debian13=(
+    # a Debian 13 system in the cache (scripts/debian13.sh)
+    debootstrap debian-archive-keyring
 )
 stage_release=(
     # the .deb's check, the portable zip, the SBOM, signing and its test
@@ -85,7 +104,10 @@ for stage in "$@"; do
         install_missing -- "libfuzzer-$llvm-dev" "libclang-rt-$llvm-dev"
         ;;
     windows) install_missing -- "${stage_windows[@]}" ;;
+    cross) install_missing --no-install-recommends -- "${stage_cross[@]}" ;;
+    sdk) install_missing --no-install-recommends -- "${stage_sdk[@]}" ;;
+    debian13) install_missing --no-install-recommends -- "${stage_debian13[@]}" ;;
     release) install_missing --no-install-recommends -- "${stage_release[@]}" ;;
-    *) echo "install-deps.sh: unknown stage '$stage' (build, test, windows, release)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown stage '$stage' (build, test, windows, cross, sdk, debian13, release)" >&2; exit 2 ;;
     esac
 done

@@ -88,14 +88,9 @@ staged="$windows/packages/_CPack_Packages/win64/ZIP"
 rm -f "$out/$portable.zip"
 (cd "$staged" && find "$portable" -print | LC_ALL=C sort | zip -X -D -9 -q "$out/$portable.zip" -@)
 
-upstream() { dpkg-query -W -f='${Version}' "$1" | sed 's/^[0-9]*://; s/[+~-].*//'; }
 python3 "$root/scripts/sbom.py" --version "$version" --commit "$(git -C "$root" rev-parse HEAD)" \
     --deb "$out/$deb" --windows "$staged/$portable" \
-    --qt-version "$(upstream qt6-base-dev-tools)" \
-    --sodium-version "$(pkg-config --define-prefix --modversion \
-        "$(bash "$root/scripts/windows-sdk.sh")/sodium-win/lib/pkgconfig/libsodium.pc")" \
-    --gcc-version "$(upstream gcc-mingw-w64-x86-64-posix)" \
-    --mingw-version "$(upstream mingw-w64-x86-64-dev)" \
+    --windows-sdk "$(bash "$root/scripts/windows-sdk.sh")" --toolchain "$windows/toolchain-versions" \
     --download "$out/$deb" --download "$out/$setup" --download "$out/$portable.zip" \
     > "$out/zykgen-$version.spdx.json"
 (cd "$out" && sha256sum "$deb" "$setup" "$portable.zip" "zykgen-$version.spdx.json" > SHA256SUMS)

@@ -1,141 +1,130 @@
 #!/usr/bin/env bash
-# Prints the folder that holds Qt and libsodium built for Windows (qt6-win/
-# and sodium-win/ side by side), making it first if it is not there yet:
-# - unpacked from the prebuilt archives in ../shared/windows-sdk (or
+# Qt and libsodium built for Windows (qt6-win/ and sodium-win/ side by side).
+#   windows-sdk.sh              prints their folder, making it first if needed
+#   windows-sdk.sh --pack DIR   writes them to DIR as archives, with SHA256SUMS
+#                               and a README saying how they were made
+# The folder is made
+# - from the prebuilt archives in ../shared/windows-sdk (or
 #   $ZYK_WINDOWS_SDK_ARCHIVES, or ../shared/windows-sdk of the checkout this
-#   one was cloned from) when they are there and their checksums hold;
-# - otherwise built from Debian's own source packages of qt6-base and
-#   libsodium with the MinGW-w64 cross compiler (about 20 minutes on two cores).
-# The folder is a cache outside the repository:
-# ${XDG_CACHE_HOME:-~/.cache}/zykgen/windows-sdk-qt<version>, or $ZYK_WINDOWS_SDK.
-# Needs the packages of `scripts/install-deps.sh build windows`; runs as any user.
+#   one was cloned from), but only when they are the very files pinned below;
+# - otherwise from Debian 13's source packages, built inside a Debian 13
+#   system (scripts/debian13.sh, scripts/windows-sdk-build.sh): about 80
+#   minutes on two cores.
+# It is a cache outside the repository, named after what it is built from:
+# ${XDG_CACHE_HOME:-~/.cache}/zykgen/windows-sdk-qt<version>-<recipe>, or
+# $ZYK_WINDOWS_SDK.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-# The cross build runs the machine's moc/rcc/uic: Qt for Windows must be the
-# very same version.
-qt_version="$(dpkg-query -W -f='${Version}' qt6-base-dev-tools | sed 's/[+~-].*//')"
-sdk="${ZYK_WINDOWS_SDK:-${XDG_CACHE_HOME:-$HOME/.cache}/zykgen/windows-sdk-qt$qt_version}"
-# The team keeps the archives in shared/windows-sdk beside the project; a
-# clone made elsewhere finds them beside the checkout it was cloned from.
-archives="${ZYK_WINDOWS_SDK_ARCHIVES:-}"
-if [ -z "$archives" ]; then
-    # The origin counts only when it is a folder on this machine (a path or a
-    # file:// address), not a server.
-    origin="$(git -C "$root" config --get remote.origin.url 2>/dev/null || true)"
-    origin="${origin#file://}"
-    candidates=("$root/../shared/windows-sdk")
-    [ -n "$origin" ] && [ -d "$origin" ] && candidates+=("$origin/../shared/windows-sdk")
-    for candidate in "${candidates[@]}"; do
-        if [ -f "$candidate/SHA256SUMS" ]; then
-            archives="$(realpath "$candidate")"
-            break
-        fi
-    done
-fi
-jobs="$(nproc)"
+# What the Windows programs are built from.
+qt_pin=6.8.2+dfsg-9+deb13u2
+sodium_pin=1.0.18-1+deb13u1
+# The prebuilt archives of exactly this recipe (windows-sdk.sh --pack).
+pinned_sums=''
 
+qt_version="${qt_pin%%+*}"
+sodium_version="${sodium_pin%%-*}"
+qt_archive="qt6-$qt_version-mingw-w64-x86_64.tar.xz"
+sodium_archive="libsodium-$sodium_version-mingw-w64-x86_64.tar.xz"
 say() { echo "windows-sdk: $*" >&2; }
 
-if [ -f "$sdk/.complete" ]; then
-    echo "$sdk"
-    exit 0
-fi
+# The recipe: the pins, the build script, the toolchain file and our Qt
+# patches. Another recipe is another folder, never a stale one.
+recipe="$(cd "$root" && {
+    echo "$qt_pin $sodium_pin"
+    cat scripts/windows-sdk-build.sh cmake/mingw-w64-x86_64.cmake
+    cat packaging/qt-patches/*.patch 2>/dev/null || true
+} | sha256sum | cut -c1-12)"
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/zykgen"
+sdk="${ZYK_WINDOWS_SDK:-$cache/windows-sdk-qt$qt_version-$recipe}"
 
-work="$sdk.partial"
-rm -rf "$work"
-mkdir -p "$work"
-
-unpack_prebuilt() {
-    local qt_archive="$archives/qt6-$qt_version-mingw-w64-x86_64.tar.xz"
-    [ -f "$qt_archive" ] && [ -f "$archives/SHA256SUMS" ] || return 1
-    if ! (cd "$archives" && sha256sum --quiet --strict -c SHA256SUMS >&2); then
-        say "checksums of $archives do not match: not used"
-        return 1
-    fi
-    say "unpacking the prebuilt Qt $qt_version and libsodium from $archives"
-    tar -xJf "$qt_archive" -C "$work"
-    tar -xJf "$archives"/libsodium-*-mingw-w64-x86_64.tar.xz -C "$work"
+find_archives() {
+    local candidates=() candidate origin
+    [ -n "${ZYK_WINDOWS_SDK_ARCHIVES:-}" ] && candidates+=("$ZYK_WINDOWS_SDK_ARCHIVES")
+    candidates+=("$root/../shared/windows-sdk")
+    # The origin counts only when it is a folder on this machine.
+    origin="$(git -C "$root" config --get remote.origin.url 2>/dev/null || true)"
+    origin="${origin#file://}"
+    [ -n "$origin" ] && [ -d "$origin" ] && candidates+=("$origin/../shared/windows-sdk")
+    for candidate in "${candidates[@]}"; do
+        [ -f "$candidate/$qt_archive" ] && [ -f "$candidate/$sodium_archive" ] && { realpath "$candidate"; return; }
+    done
+    return 1
 }
 
-# Debian's source packages through an apt state of our own in the cache:
-# nothing of the system's apt set-up changes and no root is needed; apt still
-# checks every file against Debian's signed index.
-fetch_sources() {
-    local apt="$work/apt"
-    mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/sources.list.d"
-    : >"$apt/sources.list"
-    # The machine's own Debian mirrors (deb822 stanzas and one-line entries),
-    # as deb-src.
-    local file
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$file" ] || continue
-        awk -v RS= -v ORS='\n\n' '/URIs:[^\n]*debian/ && /Types:[^\n]*deb/ {
-            sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$file" >>"$apt/sources.list.d/debian.sources"
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$file" ] || continue
-        sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' "$file" >>"$apt/sources.list"
-    done
-    if ! grep -q . "$apt/sources.list" "$apt/sources.list.d/debian.sources" 2>/dev/null; then
-        printf '%s\n' "deb-src http://deb.debian.org/debian bookworm main" \
-            "deb-src http://deb.debian.org/debian-security bookworm-security main" >"$apt/sources.list"
+# Only archives whose hashes are pinned here; a SHA256SUMS lying beside them
+# proves nothing.
+unpack_prebuilt() {
+    local archives work="$1"
+    archives="$(find_archives)" || return 1
+    if [ -z "$pinned_sums" ]; then
+        say "archives in $archives are not pinned by this recipe: not used"
+        return 1
     fi
-    local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt" -o "Dir::Cache::archives=$apt/archives"
-        -o Debug::NoLocking=true -o APT::Sandbox::User="$(id -un)")
-    apt-get "${options[@]}" update -qq >&2
-    mkdir -p "$work/src"
-    (cd "$work/src" && apt-get "${options[@]}" source --download-only -qq qt6-base libsodium >&2)
+    local name sum
+    for name in "$qt_archive" "$sodium_archive"; do
+        sum="$(sha256sum "$archives/$name" | cut -d' ' -f1)"
+        if ! grep -qx "$sum  $name" <<<"$pinned_sums"; then
+            say "$archives/$name is not the pinned archive: not used"
+            return 1
+        fi
+    done
+    say "unpacking the pinned Qt $qt_version and libsodium from $archives"
+    tar -xJf "$archives/$qt_archive" -C "$work"
+    tar -xJf "$archives/$sodium_archive" -C "$work"
 }
 
 build_from_source() {
-    say "no prebuilt archives: building Qt $qt_version and libsodium for Windows from Debian's sources"
-    local started=$SECONDS toolchain="$root/cmake/mingw-w64-x86_64.cmake"
-    fetch_sources
-    local src="$work/src"
-    tar -xJf "$src"/qt6-base_"$qt_version"*.orig.tar.xz -C "$src"
-    tar -xzf "$src"/libsodium_*.orig.tar.gz -C "$src"
-
-    # libsodium first: the toolchain file wants both folders to exist.
-    say "libsodium"
-    (
-        cd "$src"/libsodium-*/
-        ./autogen.sh -s >/dev/null
-        ./configure -q --host=x86_64-w64-mingw32 --prefix="$work/sodium-win" \
-            --disable-shared --enable-static CC=x86_64-w64-mingw32-gcc-posix >/dev/null
-        make -s -j"$jobs" >/dev/null 2>&1
-        make -s install >/dev/null
-    )
-
-    # Leave out what zykgen does not use. tabletevent: Debian's repacked
-    # source lacks the Wacom header; dynamicgl: Qt 6.4 turns it on for
-    # Windows even with OpenGL off, and then fails to compile.
-    say "Qt $qt_version (qtbase) — the long part"
-    mkdir -p "$work/qt6-win"
-    ZYK_WINDOWS_SDK="$work" cmake -G Ninja -S "$src/qtbase-everywhere-src-$qt_version" -B "$src/qt-build" \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZYK_WINDOWS_SDK="$work" \
-        -DCMAKE_INSTALL_PREFIX="$work/qt6-win" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-        -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF \
-        -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_network=OFF \
-        -DFEATURE_system_zlib=OFF -DFEATURE_tabletevent=OFF >"$src/qt-configure.log" 2>&1 \
-        || { tail -40 "$src/qt-configure.log" >&2; return 1; }
-    cmake --build "$src/qt-build" --parallel "$jobs" >"$src/qt-build.log" 2>&1 \
-        || { grep -m20 -B2 -A8 'error' "$src/qt-build.log" >&2; return 1; }
-    cmake --install "$src/qt-build" >/dev/null
-    rm -rf "$src"
+    local work="$1" started=$SECONDS
+    say "building Qt $qt_pin and libsodium $sodium_pin for Windows from Debian 13's sources (about 80 minutes)"
+    bash "$root/scripts/debian13.sh" run -C "$root" -- \
+        bash scripts/windows-sdk-build.sh "$work" "$qt_pin" "$sodium_pin"
     say "built in $(((SECONDS - started) / 60)) min"
 }
 
-unpack_prebuilt || build_from_source
+make_sdk() {
+    [ -f "$sdk/.complete" ] && return
+    local work="$sdk.partial"
+    rm -rf "$work"
+    mkdir -p "$work"
+    unpack_prebuilt "$work" || build_from_source "$work"
+    touch "$work/.complete"
+    rm -rf "$sdk"
+    mv "$work" "$sdk"
+}
 
-# Qt's translations are not part of qtbase's source; .qm files are the same on
-# every platform, so the machine's own (same version) go where Qt looks.
-mkdir -p "$work/qt6-win/translations"
-cp /usr/share/qt6/translations/qtbase_de.qm "$work/qt6-win/translations/"
+# Archives that are the same bytes for the same SDK: names sorted, one time,
+# no owners, xz in one thread.
+pack() {
+    local dir="$1" epoch
+    mkdir -p "$dir"
+    epoch="$(sed -n 's/^source-date-epoch //p' "$sdk/qt6-win/share/zykgen-sdk/versions")"
+    for part in "qt6-win:$qt_archive" "sodium-win:$sodium_archive"; do
+        tar -C "$sdk" --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
+            --mode=u+rw,go=rX,go-w --format=gnu -cf - "${part%%:*}" | xz -6 -T1 >"$dir/${part#*:}"
+    done
+    (cd "$dir" && sha256sum "$qt_archive" "$sodium_archive" >SHA256SUMS)
+    cat >"$dir/README.md" <<EOF
+# Windows SDK for cross-building zykgen (prebuilt)
 
-touch "$work/.complete"
-rm -rf "$sdk"
-mv "$work" "$sdk"
-echo "$sdk"
+| archive | what | unpacks to |
+|---|---|---|
+| \`$qt_archive\` | Qt $qt_version (qtbase) for Windows x86-64, shared DLLs, Release, from Debian 13's \`qt6-base\` $qt_pin with every Debian patch and zykgen's own (\`packaging/qt-patches/\`) | \`qt6-win/\` |
+| \`$sodium_archive\` | libsodium from Debian 13's \`libsodium\` $sodium_pin, static | \`sodium-win/\` |
+
+Made by \`bash scripts/windows-sdk.sh --pack DIR\` (recipe $recipe): the sources come through apt from
+the Debian mirror, checked against Debian's signed index, unpacked with \`dpkg-source -x\`, and built
+inside a Debian 13 system (\`scripts/debian13.sh\`) with its MinGW-w64 and its Qt host tools, by
+\`scripts/windows-sdk-build.sh\`. Built again from source, anywhere, the archives are the same bytes.
+\`scripts/windows-sdk.sh\` uses them only when their hashes are the ones it pins.
+EOF
+    say "packed into $dir:"
+    cat "$dir/SHA256SUMS" >&2
+}
+
+make_sdk
+case "${1:-}" in
+"") echo "$sdk" ;;
+--pack) pack "${2:?--pack needs a folder}" ;;
+*) say "unknown option '$1' (--pack DIR)"; exit 2 ;;
+esac

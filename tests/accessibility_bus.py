@@ -269,13 +269,34 @@ def order_checks(app, opener):
     closes_by(app, window, "Weitere Programme", "Zurück")
 
 
+# How a reader is told something without the focus moving: Qt 6.8 and later
+# send an announcement; before, a notification comes into view.
+NOTICE_EVENTS = ("object:announcement", "object:state-changed:showing")
+
+
+def told(event):
+    """The text a reader is told by this event, or None."""
+    if event.type == "object:announcement":
+        return event.any_data if ANNOUNCEMENTS else None
+    if (event.type == "object:state-changed:showing" and event.detail1 == 1
+            and event.source.getRole() == pyatspi.ROLE_NOTIFICATION):
+        return None if ANNOUNCEMENTS else event.source.name
+    return None
+
+
+ANNOUNCEMENTS = False
+
+
 def main_checks(zykgen):
+    global ANNOUNCEMENTS
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     program = subprocess.Popen([zykgen], env=env)
     try:
         app = find_app(program.pid)
         if not check(app is not None, "zykgen on the accessibility bus"):
             return
+        qt = tuple(int(part) for part in app.toolkitVersion.split(".")[:2])
+        ANNOUNCEMENTS = qt >= (6, 8)
         main = window_named(app, "ZYK")
         if not check(main is not None, "main window shown"):
             return
@@ -300,10 +321,11 @@ def main_checks(zykgen):
             notices = []
 
             def listen(event):
-                if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
-                    notices.append(event.source.name)
+                notice = told(event)
+                if notice is not None:
+                    notices.append(notice)
 
-            pyatspi.Registry.registerEventListener(listen, "object:state-changed:showing")
+            pyatspi.Registry.registerEventListener(listen, *NOTICE_EVENTS)
             pump(0.5)
             for _ in range(2):
                 press(generate)
@@ -311,7 +333,7 @@ def main_checks(zykgen):
                 shown = password.queryText().getText(0, -1)
                 check(len(shown) == 6 and shown.isalnum(), "generated password read as text: %r" % shown)
                 check(notices[-1:] == ["Das erstellte Passwort: " + shown], "told %r; notices %r" % (shown, notices))
-            pyatspi.Registry.deregisterEventListener(listen, "object:state-changed:showing")
+            pyatspi.Registry.deregisterEventListener(listen, *NOTICE_EVENTS)
 
         # Folding: the new caption arrives as text, and, as the focus is
         # elsewhere, as a notification too.
@@ -321,14 +343,13 @@ def main_checks(zykgen):
             notices = []
 
             def listen(event):
-                if event.source == fold and isinstance(event.any_data, str):
+                notice = told(event)
+                if notice is not None:
+                    notices.append(notice)
+                elif event.source == fold and isinstance(event.any_data, str):
                     said.append(event.any_data)
-                elif (event.type == "object:state-changed:showing" and event.detail1 == 1
-                      and event.source.getRole() == pyatspi.ROLE_NOTIFICATION):
-                    notices.append(event.source.name)
 
-            events = ("object:text-changed:insert", "object:property-change:accessible-name",
-                      "object:state-changed:showing")
+            events = ("object:text-changed:insert", "object:property-change:accessible-name") + NOTICE_EVENTS
             pyatspi.Registry.registerEventListener(listen, *events)
             pump(0.5)
             panel = [named(main, name, role) for name, role in (("Copyright", pyatspi.ROLE_PUSH_BUTTON),
