@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fresh machine to every test run: install what is missing, build, run the
 # suite, build and run it once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, fuzz every input briefly, then cross-build the
-# Windows programs and run their tests under Wine, and last make two
-# releases from two clones and one signed release and compare them.
+# UndefinedBehaviorSanitizer, fuzz every input briefly, build and run the
+# suite on Debian 13 too, then cross-build the Windows programs and run their
+# tests under Wine, and last make two releases from two clones and one signed
+# release and compare them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -28,6 +29,9 @@ ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -LE no-sanitiz
 
 echo "== ($SECONDS s) fuzz every input for a short while"
 bash "$root/scripts/fuzz.sh" 15
+
+echo "== ($SECONDS s) build and test on Debian 13"
+bash "$root/scripts/test-debian13.sh" "$root/build-debian13"
 
 echo "== ($SECONDS s) build the Windows programs and test them under Wine"
 bash "$root/scripts/build-windows.sh" "$root/build-win"

@@ -49,6 +49,15 @@ for program in zykgen zykgen-cli; do
     done
 done
 
+# The Qt shipped is the one the SDK was built from (Debian's qt6-base).
+sdk="$(sed -n 's/^ZYK_WINDOWS_SDK:PATH=//p' "$build/CMakeCache.txt")"
+qt_version="$(sed -n 's/^qt6-base \([0-9.]*\).*/\1/p' "$sdk/qt6-win/share/zykgen-sdk/versions")"
+check "the SDK names its Qt version" test -n "$qt_version"
+for dll in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport platforms/qwindows; do
+    probe version "$deploy/$dll.dll" >"$work/qt.version" || true
+    check "$dll.dll is Qt $qt_version" grep -qE "^ProductVersion $qt_version(\.0)?$" "$work/qt.version"
+done
+
 # --- zykgen-cli.exe -------------------------------------------------------------
 cli() { wine "$deploy/zykgen-cli.exe" "$@"; }
 cli_lines() {  # cli_lines PATTERN COUNT ARGUMENTS...: COUNT lines, each CR LF and matching
