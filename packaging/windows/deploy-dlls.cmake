@@ -6,8 +6,9 @@ set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
 set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
 set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND "${ZYK_OBJDUMP}")
 
-# Windows ignores the case of DLL names and CMake looks them up in lower
-# case; this file system does not: search a folder of lower-case links.
+# Windows ignores the case of DLL names; this file system does not, and CMake
+# looks them up in lower case (3.25) or as imported (3.31): search a folder of
+# links under both names.
 set(links "${ZYK_DEPLOY_WORK}/dll-links")
 file(REMOVE_RECURSE "${links}")
 file(MAKE_DIRECTORY "${links}")
@@ -15,10 +16,12 @@ foreach(folder IN LISTS ZYK_DLL_FOLDERS)
     file(GLOB dlls "${folder}/*.dll")
     foreach(dll IN LISTS dlls)
         get_filename_component(name "${dll}" NAME)
-        string(TOLOWER "${name}" name)
-        if(NOT EXISTS "${links}/${name}")
-            file(CREATE_LINK "${dll}" "${links}/${name}" SYMBOLIC)
-        endif()
+        string(TOLOWER "${name}" lower)
+        foreach(link IN ITEMS "${name}" "${lower}")
+            if(NOT EXISTS "${links}/${link}")
+                file(CREATE_LINK "${dll}" "${links}/${link}" SYMBOLIC)
+            endif()
+        endforeach()
     endforeach()
 endforeach()
 
