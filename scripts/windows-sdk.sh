@@ -8,8 +8,8 @@
 #   $ZYK_WINDOWS_SDK_ARCHIVES, or ../shared/windows-sdk of the checkout this
 #   one was cloned from), but only when they are the very files pinned below;
 # - otherwise from Debian 13's source packages, built inside a Debian 13
-#   system (scripts/debian13.sh, scripts/windows-sdk-build.sh): about 80
-#   minutes on two cores.
+#   system (scripts/debian13.sh, scripts/windows-sdk-build.sh): about an hour
+#   on two cores.
 # It is a cache outside the repository, named after what it is built from:
 # ${XDG_CACHE_HOME:-~/.cache}/zykgen/windows-sdk-qt<version>-<recipe>, or
 # $ZYK_WINDOWS_SDK.
@@ -20,7 +20,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 qt_pin=6.8.2+dfsg-9+deb13u2
 sodium_pin=1.0.18-1+deb13u1
 # The prebuilt archives of exactly this recipe (windows-sdk.sh --pack).
-pinned_sums=''
+pinned_sums='fb5dc23922d0c919926db0bbb0a69185fa3067c4b70ae6319ea84bacd426a0ad  qt6-6.8.2-mingw-w64-x86_64.tar.xz
+fc3d26f0c4a0a92ea00eb9bdf806b271011f7b018356ff1cec1498256284a79a  libsodium-1.0.18-mingw-w64-x86_64.tar.xz'
 
 qt_version="${qt_pin%%+*}"
 sodium_version="${sodium_pin%%-*}"
@@ -76,7 +77,7 @@ unpack_prebuilt() {
 
 build_from_source() {
     local work="$1" started=$SECONDS
-    say "building Qt $qt_pin and libsodium $sodium_pin for Windows from Debian 13's sources (about 80 minutes)"
+    say "building Qt $qt_pin and libsodium $sodium_pin for Windows from Debian 13's sources (about an hour)"
     bash "$root/scripts/debian13.sh" run -C "$root" -- \
         bash scripts/windows-sdk-build.sh "$work" "$qt_pin" "$sodium_pin"
     say "built in $(((SECONDS - started) / 60)) min"
