@@ -80,7 +80,9 @@ class Sdk:
                 if a_id != node or kind != "DEPENDS_ON" or b_id in seen:
                     continue
                 seen.add(b_id)
-                if "3rdparty" in b_id:
+                # Compiled in: Qt's bundled copies and attributed sources;
+                # "system-3rdparty" ones are the system's, not shipped.
+                if "bundled-3rdparty" in b_id or "3rdparty-sources" in b_id:
                     found.add(b_id)
                     todo.append(b_id)
         return sorted(found)

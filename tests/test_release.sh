@@ -119,6 +119,29 @@ for out in out-first out-signed; do
             || fail "$download: its files are not the ones the SBOM names"
     done
 done
+# The SBOM names the Qt source package, Debian's patches and ours, and what
+# Qt compiled in; a shipped file of unknown origin stops it.
+python3 - "$work/out-first/zykgen-$version.spdx.json" <<'PY' || fail "the SBOM does not say what Qt is made of"
+import json, sys
+packages = {p["SPDXID"]: p for p in json.load(open(sys.argv[1]))["packages"]}
+qt = packages["SPDXRef-qt6-base"]
+assert "+deb13u" in qt["versionInfo"], qt["versionInfo"]
+assert "cve-2025-3512" in qt["comment"] and "windows-print-engine-report-refused-job" in qt["comment"], qt["comment"]
+names = {p["name"] for p in packages.values()}
+for bundled in ("BundledHarfbuzz", "BundledFreetype", "BundledLibpng", "BundledPcre2", "BundledZLIB"):
+    assert bundled in names, bundled
+assert not any("system-3rdparty" in i for i in packages), "system libraries listed as compiled in"
+PY
+staged="$work/first/build-release/windows/packages/_CPack_Packages/win64/ZIP/$portable"
+touch "$staged/stray.dll"
+if python3 "$work/first/scripts/sbom.py" --version "$version" --commit "$commit" \
+    --deb "$work/out-first/zykgen_${version}_amd64.deb" --windows "$staged" \
+    --windows-sdk "$(bash "$work/first/scripts/windows-sdk.sh")" \
+    --toolchain "$work/first/build-release/windows/toolchain-versions" >/dev/null 2>&1; then
+    fail "the SBOM was written for a shipped file of unknown origin"
+fi
+rm "$staged/stray.dll"
+
 # The uninstaller, which the setup program writes, is signed inside it.
 verify "$work/setup-out-signed/uninstall.exe"
 
