@@ -169,10 +169,19 @@ focus_main; key alt+g; copy_path "Passwort kopieren" true alt+k
 # Maximized by the title bar's button, then folded: the compositor gets a
 # window of the folded width only once it is no longer maximized.
 maximize_button="$(title_button "$main_surface" 2)" || fail "main window not found on the output"
-xdotool mousemove ${maximize_button% *} ${maximize_button#* } click 1
-sleep 0.5
-xdotool mousemove 1010 750
-if ! await 'xdg_toplevel@[0-9]+\.configure\(1024, [0-9]+, '; then
+maximize() {
+    # The pointer arrives first, as a hand moves it: weston takes a click on
+    # its title bar where it has seen the pointer.
+    xdotool mousemove ${maximize_button% *} ${maximize_button#* }
+    sleep 0.3
+    xdotool click 1
+    sleep 0.5
+    xdotool mousemove 1010 750
+    await 'xdg_toplevel@[0-9]+\.configure\(1024, [0-9]+, '
+}
+# A click lost by a compositor busy drawing (nothing configured at all) is
+# given once more.
+if ! maximize && ! maximize; then
     fail "the main window did not maximize"
 fi
 focus_main
