@@ -18,8 +18,19 @@ if ! grep -q '^13\.' /etc/debian_version 2>/dev/null; then
     bash "$root/scripts/install-deps.sh" debian13
     sdk="$(bash "$root/scripts/windows-sdk.sh")"
     mkdir -p "$build"
-    exec bash "$root/scripts/debian13.sh" run -C "$root" --bind "$build" -- \
-        env ZYK_WINDOWS_SDK="$sdk" bash scripts/build-windows.sh "$build" "$@"
+    # Signing (scripts/sign-windows.sh, run by CPack) happens in there too:
+    # its settings go along and its files are bound in.
+    binds=(--bind "$build")
+    settings=(ZYK_WINDOWS_SDK="$sdk")
+    for name in ZYK_SIGN_PKCS12 ZYK_SIGN_PASSWORD_FILE; do
+        [ -n "${!name:-}" ] || continue
+        file="$(realpath "${!name}")"
+        binds+=(--bind "$(dirname "$file")")
+        settings+=("$name=$file")
+    done
+    [ -z "${ZYK_SIGN_TIMESTAMP_URL:-}" ] || settings+=("ZYK_SIGN_TIMESTAMP_URL=$ZYK_SIGN_TIMESTAMP_URL")
+    exec bash "$root/scripts/debian13.sh" run -C "$root" "${binds[@]}" -- \
+        env "${settings[@]}" bash scripts/build-windows.sh "$build" "$@"
 fi
 
 bash "$root/scripts/install-deps.sh" cross >/dev/null

@@ -49,9 +49,9 @@ stage_windows=(
 stage_cross=(
     # cross-building the Windows programs (in the Debian 13 system): MinGW-w64
     # with POSIX threads (Qt 6 needs them), the same Qt's host tools, NSIS for
-    # the setup program
+    # the setup program, osslsigncode to sign what it packs
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
-    cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools nsis
+    cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools nsis osslsigncode
 )
 stage_sdk=(
     # Qt and libsodium for Windows from Debian's sources (scripts/windows-sdk-build.sh,
