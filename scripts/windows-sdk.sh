@@ -116,7 +116,8 @@ pack() {
 Made by \`bash scripts/windows-sdk.sh --pack DIR\` (recipe $recipe): the sources come through apt from
 the Debian mirror, checked against Debian's signed index, unpacked with \`dpkg-source -x\`, and built
 inside a Debian 13 system (\`scripts/debian13.sh\`) with its MinGW-w64 and its Qt host tools, by
-\`scripts/windows-sdk-build.sh\`. Built again from source, anywhere, the archives are the same bytes.
+\`scripts/windows-sdk-build.sh\`, in one fixed folder with one time (the Qt package's changelog), so that
+a build from source elsewhere gives the same bytes.
 \`scripts/windows-sdk.sh\` uses them only when their hashes are the ones it pins.
 EOF
     say "packed into $dir:"
