@@ -56,8 +56,7 @@ stage_cross=(
 stage_sdk=(
     # Qt and libsodium for Windows from Debian's sources (scripts/windows-sdk-build.sh,
     # in the Debian 13 system): the above, the same Qt's German texts, dpkg-source
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
-    cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+    "${stage_cross[@]}" qt6-translations-l10n
     make patch xz-utils dpkg-dev perl autoconf automake libtool
 )
 stage_debian13=(
