@@ -81,8 +81,9 @@ in_system() {
         mount --rbind /dev "$system/dev"
         mount --rbind /sys "$system/sys"
         mount -t tmpfs tmpfs "$system/tmp"
-        mkdir -p "$system/tmp/.X11-unix"
-        mount --bind /tmp/.X11-unix "$system/tmp/.X11-unix"
+        mkdir -p -m 1777 "$system/tmp/.X11-unix"
+        # The host'"'"'s displays, where it has any yet (a new machine has none).
+        [ ! -d /tmp/.X11-unix ] || mount --bind /tmp/.X11-unix "$system/tmp/.X11-unix"
         for b in "${binds[@]}"; do
             mkdir -p "$system$b"
             mount --rbind "$b" "$system$b"
