@@ -12,8 +12,9 @@ namespace zykgen {
 // Call before showing.
 void belongsTo(QWidget *window, QWidget *owner);
 
-// Wayland's title bar offers a close button the program cannot take away:
-// pressing it there does what leave does. Elsewhere close requests are
+// Wayland's title bar offers a close button the program cannot take away,
+// and the desktop closes windows by keys of its own (Alt+F4): any such
+// request there does what leave does. Elsewhere close requests are
 // left to the window. Escape is not a close request and stays the window's.
 void closeButtonLeavesBy(QWidget *window, QAbstractButton *leave);
 

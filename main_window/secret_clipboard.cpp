@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 
 namespace zykgen {
 
@@ -101,8 +102,30 @@ public:
                 cutSelected(m_box);
                 return true;
             }
-            return false;
+            // Keys that delete to the clipboard, in the X11 key scheme.
+            if (key->matches(QKeySequence::DeleteEndOfLine) || key->matches(QKeySequence::DeleteCompleteLine)) {
+                if (!m_box->isReadOnly()) {
+                    if (key->matches(QKeySequence::DeleteCompleteLine))
+                        m_box->selectAll();
+                    else
+                        m_box->setSelection(m_box->cursorPosition(), int(m_box->text().size()));
+                    cutSelected(m_box);
+                }
+                event->accept();
+                return true;
+            }
+            if (!select(key))
+                return false;
+            offerSelected();
+            event->accept();
+            return true;
         }
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                return false;
+            releaseWithoutOffer(event);
+            offerSelected();
+            return true;
         case QEvent::ContextMenu:
             showMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
             return true;
@@ -112,6 +135,66 @@ public:
     }
 
 private:
+    // After a key or a click that leaves text selected the box hands it to
+    // the primary selection itself, unmarked; a second offer for the same
+    // input is refused by GNOME's compositor, which then clears the
+    // selection. So the selecting keys move the selection here, through
+    // the box's own slots, and a click is released with the box in
+    // password echo, in which it offers nothing; the marked offer follows.
+    bool select(const QKeyEvent *key)
+    {
+        const bool visual = m_box->cursorMoveStyle() == Qt::VisualMoveStyle;
+        const bool leftToRight = m_box->layoutDirection() == Qt::LeftToRight;
+        const int forward = visual || leftToRight ? 1 : -1;
+        if (key->matches(QKeySequence::SelectAll))
+            m_box->selectAll();
+        else if (key->matches(QKeySequence::SelectStartOfLine) || key->matches(QKeySequence::SelectStartOfBlock)
+                 || key->matches(QKeySequence::SelectStartOfDocument))
+            m_box->home(true);
+        else if (key->matches(QKeySequence::SelectEndOfLine) || key->matches(QKeySequence::SelectEndOfBlock)
+                 || key->matches(QKeySequence::SelectEndOfDocument))
+            m_box->end(true);
+        else if (key->matches(QKeySequence::SelectNextChar))
+            moveBy(forward);
+        else if (key->matches(QKeySequence::SelectPreviousChar))
+            moveBy(-forward);
+        else if (key->matches(QKeySequence::SelectNextWord))
+            leftToRight ? m_box->cursorWordForward(true) : m_box->cursorWordBackward(true);
+        else if (key->matches(QKeySequence::SelectPreviousWord))
+            leftToRight ? m_box->cursorWordBackward(true) : m_box->cursorWordForward(true);
+        else
+            return false;
+        return true;
+    }
+
+    void moveBy(int steps)
+    {
+        steps > 0 ? m_box->cursorForward(true, steps) : m_box->cursorBackward(true, -steps);
+    }
+
+    void releaseWithoutOffer(QEvent *release)
+    {
+        // Echo changes rewrite the input method hints; the box's own stay.
+        const Qt::InputMethodHints hints = m_box->inputMethodHints();
+        const QLineEdit::EchoMode echo = m_box->echoMode();
+        m_box->setEchoMode(QLineEdit::Password);
+        static_cast<QObject *>(m_box)->event(release);
+        m_box->setEchoMode(echo);
+        m_box->setInputMethodHints(hints);
+    }
+
+    void offerSelected()
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (!clipboard->supportsSelection() || !m_box->hasSelectedText() || m_box->echoMode() != QLineEdit::Normal)
+            return;
+        // Not again while the selection is ours as it stands.
+        const QMimeData *held = clipboard->ownsSelection() ? clipboard->mimeData(QClipboard::Selection) : nullptr;
+        if (held && held->hasFormat(kSecretHint) && held->text() == m_box->selectedText())
+            return;
+        clipboard->setMimeData(secretMimeData(m_box->selectedText()), QClipboard::Selection);
+    }
+
     // The box's own menu, with its copy and cut leading here.
     void showMenu(const QPoint &at)
     {

@@ -144,6 +144,33 @@ private slots:
             QTest::keyClick(box, Qt::Key_Home);
             QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
         }) << false;
+        QTest::newRow("Ctrl+Shift+Left selects the word")
+            << "primary" << std::function<void(QLineEdit *)>([](QLineEdit *box) {
+                   QTest::keyClick(box, Qt::Key_End);
+                   QTest::keyClick(box, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+               })
+            << false;
+        QTest::newRow("drag selects") << "primary" << std::function<void(QLineEdit *)>([](QLineEdit *box) {
+            const int y = box->height() / 2;
+            QTest::mousePress(box, Qt::LeftButton, {}, QPoint(2, y));
+            QTest::mouseMove(box, QPoint(box->width() / 2, y));
+            QTest::mouseMove(box, QPoint(box->width() - 2, y));
+            QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(box->width() - 2, y));
+        }) << false;
+        // The X11 key scheme's delete keys put what they delete on the clipboard.
+        const auto deleting = [](QKeySequence::StandardKey binding, Qt::Key from) {
+            const QKeySequence keys = QKeySequence::keyBindings(binding).value(0);
+            return std::function<void(QLineEdit *)>([=](QLineEdit *box) {
+                QTest::keyClick(box, from);
+                QTest::keySequence(box, keys);
+            });
+        };
+        if (!QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).isEmpty())
+            QTest::newRow("delete to the end of the line")
+                << "clipboard" << deleting(QKeySequence::DeleteEndOfLine, Qt::Key_Home) << true;
+        if (!QKeySequence::keyBindings(QKeySequence::DeleteCompleteLine).isEmpty())
+            QTest::newRow("delete the whole line")
+                << "clipboard" << deleting(QKeySequence::DeleteCompleteLine, Qt::Key_End) << true;
     }
 
     void takenFromTheBoxIsSecret()
@@ -172,13 +199,13 @@ private slots:
         QCOMPARE(password->text().isEmpty(), removed);
         // Marked when first set: on Wayland a second setting for the same
         // key press is refused, so putting plain text first and replacing it
-        // leaves the plain text.
-        if (selection == QLatin1String("clipboard")) {
-            const auto clipboardSets = std::count_if(sets.cbegin(), sets.cend(), [](const QList<QVariant> &set) {
-                return set.at(0).value<QClipboard::Mode>() == QClipboard::Clipboard;
-            });
-            QCOMPARE(clipboardSets, 1);
-        }
+        // leaves the plain text, or (GNOME's primary selection) nothing.
+        const QClipboard::Mode mode =
+            selection == QLatin1String("clipboard") ? QClipboard::Clipboard : QClipboard::Selection;
+        const auto modeSets = std::count_if(sets.cbegin(), sets.cend(), [mode](const QList<QVariant> &set) {
+            return set.at(0).value<QClipboard::Mode>() == mode;
+        });
+        QCOMPARE(modeSets, 1);
         QCOMPARE(readClipboard({}, selection), made.toLatin1());
         const QByteArray targets = readClipboard({"-t", "TARGETS"}, selection);
         QVERIFY2(targets.contains("x-kde-passwordManagerHint"), targets.constData());
