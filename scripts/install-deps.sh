@@ -101,6 +101,11 @@ for stage in "$@"; do
         # /usr/lib/llvm-NN/bin/clang: 14 on Debian 12, 19 on Debian 13
         llvm="$(readlink -f "$(command -v clang)" | sed -n 's|.*/llvm-\([0-9]*\)/.*|\1|p')"
         install_missing -- "libfuzzer-$llvm-dev" "libclang-rt-$llvm-dev"
+        # GNOME's and KDE's compositors for the Wayland session, where their
+        # nested modes are the ones it drives (mutter 43, kwin 5.27)
+        if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" = bookworm ]; then
+            install_missing --no-install-recommends -- mutter kwin-wayland kwin-style-breeze
+        fi
         ;;
     windows) install_missing -- "${stage_windows[@]}" ;;
     cross) install_missing --no-install-recommends -- "${stage_cross[@]}" ;;

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# zykgen on Qt's wayland plug-in under a real compositor: weston with its X11
-# back end on private_display.sh's X server, which gives weston a seat that
-# xdotool's keys and clicks reach. What was copied is read with wl-paste; the
-# protocol (parents, selections, errors) from zykgen's WAYLAND_DEBUG log.
-# PLATFORM is the Qt plug-in to run on (default wayland; Qt ships others,
-# such as wayland-egl, that speak the same protocol).
-#   private_display.sh wayland_session.sh PROGRAM [PLATFORM]
+# zykgen on Qt's wayland plug-in under a real compositor on
+# private_display.sh's X server, which gives the compositor a seat that
+# xdotool's keys and clicks reach: weston (its X11 back end), GNOME's mutter
+# (nested) or KDE's kwin_wayland (its X11 back end). What was copied is read
+# with wl-paste; the protocol (parents, selections, errors) from zykgen's
+# WAYLAND_DEBUG log. PLATFORM is the Qt plug-in to run on (default wayland;
+# Qt ships others, such as wayland-egl, that speak the same protocol).
+#   private_display.sh wayland_session.sh PROGRAM [PLATFORM] [weston|mutter|kwin]
 set -uo pipefail
 
 program="$1"
 platform="${2:-wayland}"
+compositor="${3:-weston}"
 work="$(mktemp -d)"
 pids=()
 failures=0
@@ -25,18 +27,43 @@ pass() { echo "PASS: $*"; }
 
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The desktops' compositors keep settings and want a session bus: their own.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export WAYLAND_DISPLAY=zykgen-test
-weston --backend=x11-backend.so --socket="$WAYLAND_DISPLAY" --width=1024 --height=768 --idle-time=0 \
-    >"$work/weston.log" 2>&1 &
-pids+=($!)
+case "$compositor" in
+weston)
+    weston --backend=x11-backend.so --socket="$WAYLAND_DISPLAY" --width=1024 --height=768 --idle-time=0 \
+        >"$work/compositor.log" 2>&1 &
+    pids+=($!)
+    ;;
+mutter | kwin)
+    bus="$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)" ||
+        { echo "no session bus for $compositor"; exit 1; }
+    export DBUS_SESSION_BUS_ADDRESS="${bus%%$'\n'*}"
+    pids+=("${bus##*$'\n'}")
+    if [ "$compositor" = mutter ]; then
+        MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 mutter --nested --no-x11 --wayland-display="$WAYLAND_DISPLAY" \
+            >"$work/compositor.log" 2>&1 &
+    else
+        # The installed program carries a file capability that a restricted
+        # container refuses to run; a plain copy under the same name does.
+        mkdir "$work/bin"
+        cp "$(command -v kwin_wayland)" "$work/bin/kwin_wayland"
+        "$work/bin/kwin_wayland" --x11-display "$DISPLAY" --socket "$WAYLAND_DISPLAY" --no-lockscreen \
+            --width 1024 --height 768 >"$work/compositor.log" 2>&1 &
+    fi
+    pids+=($!)
+    ;;
+*) echo "unknown compositor '$compositor' (weston, mutter, kwin)"; exit 2 ;;
+esac
 for _ in $(seq 300); do
     [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
     sleep 0.1
 done
 if [ ! -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; then
-    echo "weston did not come up:"; cat "$work/weston.log"; exit 1
+    echo "$compositor did not come up:"; cat "$work/compositor.log"; exit 1
 fi
-# Keys go to the window under the pointer: weston's own.
+# Keys go to the X window under the pointer: the compositor's own.
 xdotool mousemove 1010 750
 
 log="$work/zykgen.log"
@@ -64,30 +91,33 @@ await 'wl_keyboard@[0-9]+\.enter' || { echo "zykgen's window never got the keybo
 main_surface="$(grep -oE 'get_xdg_surface\(new id xdg_surface@[0-9]+, wl_surface@[0-9]+' "$log" | head -1 | sed 's/.*wl_surface@//')"
 
 # Where a surface lies on the output: the pointer is swept over the output
-# until the surface reports it, and the place it reports is subtracted.
+# until the surface has it (entered now or before, as a maximized window
+# has it everywhere) and reports where, which is subtracted.
 origin_of() {  # origin_of SURFACE -> "X Y"
-    local surface="$1" x y line
+    local surface="$1" x y before focus line inside
+    local events='wl_pointer@[0-9]+\.(enter|motion)\('
     for y in $(seq 80 100 740); do
         for x in $(seq 50 100 1000); do
-            local before
-            before="$(count "wl_pointer@[0-9]+\.enter\([0-9]+, wl_surface@$surface,")"
+            before="$(count "$events")"
             xdotool mousemove "$x" "$y"
             sleep 0.03
-            if [ "$(count "wl_pointer@[0-9]+\.enter\([0-9]+, wl_surface@$surface,")" -gt "$before" ]; then
-                line="$(grep -E "wl_pointer@[0-9]+\.enter\([0-9]+, wl_surface@$surface," "$log" | tail -1)"
-                local inside
-                inside="$(echo "$line" | sed -E 's/.*wl_surface@[0-9]+, ([-0-9.]+), ([-0-9.]+)\).*/\1 \2/')"
-                set -- $inside
-                echo "$((x - ${1%.*})) $((y - ${2%.*}))"
-                return 0
-            fi
+            [ "$(count "$events")" -gt "$before" ] || continue
+            focus="$(grep -E 'wl_pointer@[0-9]+\.(enter|leave)\(' "$log" | tail -1)"
+            [[ "$focus" == *".enter("*"wl_surface@$surface,"* ]] || continue
+            line="$(grep -E "$events" "$log" | tail -1)"
+            inside="$(echo "$line" | sed -E 's/.*, ([-0-9.]+), ([-0-9.]+)\).*/\1 \2/')"
+            set -- $inside
+            echo "$((x - ${1%.*})) $((y - ${2%.*}))"
+            return 0
         done
     done
     return 1
 }
 
-# Qt's title bar draws its buttons 18 px wide, 5 apart, 8 from the right,
-# centred in the title bar: the centre of the Nth from the right.
+# The centre of the Nth title-bar button from the right. Qt's own title bar
+# (weston, mutter) draws them 18 px wide, 5 apart, 8 from the right, centred
+# in a bar of 28; KWin's (Breeze, drawn by the compositor above the surface)
+# 30 apart, the first 18 from the right, 17 above the surface.
 title_button() {  # title_button SURFACE N -> "X Y"
     local surface="$1" n="$2" origin width xdg
     origin="$(origin_of "$surface")" || return 1
@@ -96,7 +126,11 @@ title_button() {  # title_button SURFACE N -> "X Y"
     width="$(grep -E "xdg_surface@$xdg\.set_window_geometry" "$log" | tail -1 |
         sed -E 's/.*\(([-0-9]+), ([-0-9]+), ([0-9]+), ([0-9]+)\).*/\3/')"
     set -- $origin
-    echo "$(($1 + width - 8 - 9 - (n - 1) * 23)) $(($2 + 14))"
+    if [ "$compositor" = kwin ]; then
+        echo "$(($1 + width - 18 - (n - 1) * 30)) $(($2 - 17))"
+    else
+        echo "$(($1 + width - 8 - 9 - (n - 1) * 23)) $(($2 + 14))"
+    fi
 }
 
 clipboard_types() { timeout 5 wl-paste --list-types 2>/dev/null; }
@@ -139,8 +173,18 @@ copy_path() {  # copy_path NAME WITH_NEWLINE KEYS...
 
 # A new password, a click into its box, all of it selected. The box's
 # centre lies 196, 304 px into the window's surface (title bar included).
-main_origin="$(origin_of "$main_surface")" || { echo "main window not found on the output"; exit 1; }
-main_x="${main_origin% *}" main_y="${main_origin#* }"
+# Where the main window is now (it moves when maximized and back). The
+# places below are into the surface with Qt's own title bar (a 3 px border,
+# a 30 px bar); under KWin's the surface is only the window's inside.
+locate_main() {
+    local origin
+    origin="$(origin_of "$main_surface")" || { echo "main window not found on the output"; exit 1; }
+    main_x="${origin% *}" main_y="${origin#* }"
+    if [ "$compositor" = kwin ]; then
+        main_x=$((main_x - 3)) main_y=$((main_y - 30))
+    fi
+}
+locate_main
 click_main() {  # click_main X Y: a click at X, Y in the main window's surface
     xdotool mousemove $((main_x + $1)) $((main_y + $2)) click 1
     sleep 0.2
@@ -155,6 +199,24 @@ fresh() {
     click_main 196 304
     key ctrl+a
 }
+
+# Selecting offers the primary selection once, marked: GNOME's compositor
+# refuses a second offer for the same key and then clears it. (weston has
+# no primary selection.)
+if grep -qE 'global\([0-9]+, "zwp_primary_selection_device_manager_v1"' "$log"; then
+    before="$(count '-> zwp_primary_selection_device_v1@[0-9]+\.set_selection\(')"
+    fresh
+    sets=$(($(count '-> zwp_primary_selection_device_v1@[0-9]+\.set_selection\(') - before))
+    text="$(timeout 5 wl-paste --primary -n -t text/plain 2>/dev/null)"
+    hint="$(timeout 5 wl-paste --primary -n -t x-kde-passwordManagerHint 2>/dev/null)"
+    if [ "$sets" -ne 1 ]; then
+        fail "Ctrl+A: $sets primary selections offered, not one"
+    elif ! [[ "$text" =~ ^[A-Za-z0-9]{6}$ ]] || [ "$hint" != secret ]; then
+        fail "Ctrl+A: the primary selection holds ${#text} characters, mark '$hint'"
+    else
+        pass "Ctrl+A offers the password as the primary selection once, marked"
+    fi
+fi
 
 fresh; copy_path "Ctrl+C" false ctrl+c
 fresh; copy_path "Ctrl+Insert" false ctrl+Insert
@@ -184,9 +246,11 @@ maximize() {
 if ! maximize && ! maximize; then
     fail "the main window did not maximize"
 fi
+locate_main
 focus_main
 key alt+i
 sleep 1.5
+locate_main
 main_xdg="$(grep -oE "get_xdg_surface\(new id xdg_surface@[0-9]+, wl_surface@$main_surface\)" "$log" | head -1 |
     sed -E 's/.*xdg_surface@([0-9]+),.*/\1/')"
 last_width() {
@@ -225,30 +289,81 @@ modal() {  # modal NAME OPEN_KEY
         sed 's/.*wl_surface@//')"
     modal_toplevel="$toplevel"
 }
-focus_main
-modal "the about window" alt+c
-key alt+o
-await "xdg_toplevel@$modal_toplevel\.destroy\(" || fail "Alt+O did not close the about window"
-
-# The order form's close button does what Zurück does.
-focus_main
-modal "the order form" alt+w
-if [ "$modal_toplevel" = none ]; then
-    :
-elif ! close_button="$(title_button "$modal_surface" 1)"; then
-    fail "order form not found on the output"
-    key alt+z
-else
-    xdotool mousemove ${close_button% *} ${close_button#* } click 1
-    sleep 0.3
-    xdotool mousemove 1010 750
-    if await "xdg_toplevel@$modal_toplevel\.destroy\("; then
-        pass "the order form's close button closes it"
-    else
-        fail "the order form's close button did nothing"
-        key alt+z
+# Where a dialog that was not closed is given its leave key, after a click
+# on its title bar.
+leave_anyway() {  # leave_anyway LEAVE_KEY
+    local origin
+    if origin="$(origin_of "$modal_surface")"; then
+        set -- "$1" $origin
+        if [ "$compositor" = kwin ]; then
+            xdotool mousemove $(($2 + 60)) $(($3 - 17)) click 1
+        else
+            xdotool mousemove $(($2 + 60)) $(($3 + 14)) click 1
+        fi
+        sleep 0.3
+        xdotool mousemove 1010 750
     fi
-fi
+    key "$1"
+    await "xdg_toplevel@$modal_toplevel\.destroy\(" || { echo "the dialog stays open: giving up"; exit 1; }
+}
+
+# Each dialog closed every way a user has: its leave key after a stray
+# click on the blocked main window, the title bar's close button, and the
+# desktop's close key, even with the keyboard on the main window after such
+# a click. zykgen stays.
+closes() {  # closes NAME OPEN_KEY LEAVE_KEY HOW
+    local name="$1" open_key="$2" leave_key="$3" how="$4" button
+    focus_main
+    modal "$name" "$open_key" || return
+    case "$how" in
+    leave-after-click)
+        focus_main
+        key "$leave_key"
+        how="$leave_key after a click on the main window"
+        ;;
+    close-button)
+        if ! button="$(title_button "$modal_surface" 1)"; then
+            fail "$name not found on the output"
+            leave_anyway "$leave_key"
+            return
+        fi
+        xdotool mousemove ${button% *} ${button#* }
+        sleep 0.3
+        xdotool click 1
+        sleep 0.3
+        xdotool mousemove 1010 750
+        how="the title bar's close button"
+        ;;
+    alt+F4)
+        key alt+F4
+        how="Alt+F4"
+        ;;
+    alt+F4-after-click)
+        focus_main
+        key alt+F4
+        how="Alt+F4 after a click on the main window"
+        ;;
+    esac
+    if await "xdg_toplevel@$modal_toplevel\.destroy\(" && alive && sleep 0.5 && alive; then
+        pass "$how closes $name"
+    elif ! alive; then
+        fail "$how ended zykgen instead of closing $name"
+    else
+        fail "$how did not close $name"
+        leave_anyway "$leave_key"
+    fi
+}
+for dialog in "the about window:alt+c:alt+o" "the order form:alt+w:alt+z"; do
+    IFS=: read -r name open_key leave_key <<<"$dialog"
+    closes "$name" "$open_key" "$leave_key" leave-after-click
+    closes "$name" "$open_key" "$leave_key" close-button
+    # weston closes windows by no key of its own.
+    if [ "$compositor" != weston ]; then
+        closes "$name" "$open_key" "$leave_key" alt+F4
+        closes "$name" "$open_key" "$leave_key" alt+F4-after-click
+    fi
+done
+alive || { echo "zykgen ended early"; exit 1; }
 
 focus_main
 key alt+i
@@ -280,7 +395,12 @@ while IFS= read -r line; do
         ((hint & 128)) || unmarked=$((unmarked + 1))
     fi
 done < <(grep -E -e '-> zwp_text_input_v[0-9]+@[0-9]+\.(set_content_type|set_surrounding_text|commit_state)\(' "$log")
-if [ "$told" -gt 0 ] && [ "$unmarked" -eq 0 ]; then
+if [ "$told" -eq 0 ] && [ "$compositor" != weston ]; then
+    # No input method runs there: mutter 43 speaks only text-input v3, which
+    # Qt 6.4 does not, and kwin starts none unless configured. weston's
+    # text input sees the box always.
+    echo "NOTE: no input method was told the box's text under $compositor: nothing to check"
+elif [ "$told" -gt 0 ] && [ "$unmarked" -eq 0 ]; then
     pass "input methods get the password only marked as sensitive data ($told times)"
 else
     fail "the password went to the input method $unmarked of $told times without the sensitive-data mark"
