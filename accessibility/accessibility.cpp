@@ -48,7 +48,8 @@ bool endsSentence(QChar c)
 
 // The text cut into the pieces of one boundary type; together they cover
 // the whole text, each piece non-empty. Our own, without
-// QTextBoundaryFinder: Qt 6.4's use of it never returns at the text's end.
+// QTextBoundaryFinder: Qt's use of it never returns at the text's end, in
+// 6.4 and 6.8.2 alike (the test qt_text_boundary_loops says when it does).
 std::vector<Span> spansOf(const QString &text, QAccessible::TextBoundaryType boundary)
 {
     const int length = int(text.size());
