@@ -114,14 +114,16 @@ public:
                 event->accept();
                 return true;
             }
-            if (!select(key))
+            // Where there is a selection to offer (X11, Wayland), selecting is done here.
+            if (!QGuiApplication::clipboard()->supportsSelection() || !select(key))
                 return false;
             offerSelected();
             event->accept();
             return true;
         }
         case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton
+                || !QGuiApplication::clipboard()->supportsSelection())
                 return false;
             releaseWithoutOffer(event);
             offerSelected();
@@ -186,7 +188,7 @@ private:
     void offerSelected()
     {
         QClipboard *clipboard = QGuiApplication::clipboard();
-        if (!clipboard->supportsSelection() || !m_box->hasSelectedText() || m_box->echoMode() != QLineEdit::Normal)
+        if (!m_box->hasSelectedText() || m_box->echoMode() != QLineEdit::Normal)
             return;
         // Not again while the selection is ours as it stands.
         const QMimeData *held = clipboard->ownsSelection() ? clipboard->mimeData(QClipboard::Selection) : nullptr;
