@@ -5,8 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -76,16 +76,17 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_owner || !waiting())
+        if (watched != m_owner || !m_modal->isVisible())
             return false;
         if (event->type() == QEvent::Close) {
-            // The desktop's close request (Alt+F4) meant for the window the
-            // user sees in front.
+            // The desktop's close request for the blocked window (Alt+F4
+            // after a click on it, its own close button where the desktop
+            // draws it) is meant for the window in front; Qt lets it through.
             event->ignore();
             m_modal->close();
             return true;
         }
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        if (!waiting() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
             return false;
         QWidget *focus = m_modal->focusWidget();
         QCoreApplication::sendEvent(focus ? focus : m_modal, event);
