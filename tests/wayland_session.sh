@@ -118,6 +118,9 @@ origin_of() {  # origin_of SURFACE -> "X Y"
 # (weston, mutter) draws them 18 px wide, 5 apart, 8 from the right, centred
 # in a bar of 28; KWin's (Breeze, drawn by the compositor above the surface)
 # 30 apart, the first 18 from the right, 17 above the surface.
+title_bar_y() {  # title_bar_y SURFACE_Y -> the title bar's middle
+    if [ "$compositor" = kwin ]; then echo $(($1 - 17)); else echo $(($1 + 14)); fi
+}
 title_button() {  # title_button SURFACE N -> "X Y"
     local surface="$1" n="$2" origin width xdg
     origin="$(origin_of "$surface")" || return 1
@@ -127,9 +130,9 @@ title_button() {  # title_button SURFACE N -> "X Y"
         sed -E 's/.*\(([-0-9]+), ([-0-9]+), ([0-9]+), ([0-9]+)\).*/\3/')"
     set -- $origin
     if [ "$compositor" = kwin ]; then
-        echo "$(($1 + width - 18 - (n - 1) * 30)) $(($2 - 17))"
+        echo "$(($1 + width - 18 - (n - 1) * 30)) $(title_bar_y "$2")"
     else
-        echo "$(($1 + width - 8 - 9 - (n - 1) * 23)) $(($2 + 14))"
+        echo "$(($1 + width - 8 - 9 - (n - 1) * 23)) $(title_bar_y "$2")"
     fi
 }
 
@@ -295,11 +298,7 @@ leave_anyway() {  # leave_anyway LEAVE_KEY
     local origin
     if origin="$(origin_of "$modal_surface")"; then
         set -- "$1" $origin
-        if [ "$compositor" = kwin ]; then
-            xdotool mousemove $(($2 + 60)) $(($3 - 17)) click 1
-        else
-            xdotool mousemove $(($2 + 60)) $(($3 + 14)) click 1
-        fi
+        xdotool mousemove $(($2 + 60)) "$(title_bar_y "$3")" click 1
         sleep 0.3
         xdotool mousemove 1010 750
     fi
