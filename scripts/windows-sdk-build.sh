@@ -84,7 +84,8 @@ cmake --install "$work/qt-build" >/dev/null
 say "Qt built in $(((SECONDS - started) / 60)) min"
 
 # What went into the DLLs, for the SBOM: Debian's patches in the order
-# applied, ours, and the third-party code Qt's build used.
+# applied, ours, and the third-party code Qt's build used. Not configure's
+# log: it times its steps, and the archive would differ from build to build.
 info="$work/qt6-win/share/zykgen-sdk"
 mkdir -p "$info"
 {
@@ -93,6 +94,7 @@ mkdir -p "$info"
     echo "source-date-epoch $SOURCE_DATE_EPOCH"
     echo "mingw-w64-gcc $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)"
     echo "mingw-w64-runtime $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)"
+    echo "qt6-host-tools $(dpkg-query -W -f='${Version}' qt6-base-dev-tools)"
 } >"$info/versions"
 grep -v '^\s*#' "$qt_src/debian/patches/series" | sed '/^\s*$/d' >"$info/debian-patches"
 : >"$info/own-patches"
@@ -105,8 +107,6 @@ mkdir -p "$info/attribution"
     dir="${file#./}"
     cp "$file" "$info/attribution/$(dirname "$dir" | tr / _).json"
 done)
-cp "$work/qt-configure.log" "$info/configure.log"
-sed -i "s|$work|/build|g" "$info/configure.log"
 
 # Qt's German texts for the standard dialogs: Debian 13's, same version.
 mkdir -p "$work/qt6-win/translations"
