@@ -62,13 +62,18 @@ say "libsodium $sodium_pin"
     make -s install >/dev/null
 )
 mkdir -p "$work/qt6-win"
+# Qt's build writes down the toolchain file's path: one inside the SDK, the
+# same wherever the clone lies, and kept with it.
+toolchain="$work/qt6-win/share/zykgen-sdk/mingw-w64-x86_64.cmake"
+mkdir -p "$(dirname "$toolchain")"
+cp "$root/cmake/mingw-w64-x86_64.cmake" "$toolchain"
 
 # Leave out what zykgen does not use. tabletevent: Debian's repacked source
 # lacks the Wacom header.
 say "Qt $qt_pin (qtbase) — the long part"
 started=$SECONDS
 ZYK_WINDOWS_SDK="$work" cmake -G Ninja -S "$qt_src" -B "$work/qt-build" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DZYK_WINDOWS_SDK="$work" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZYK_WINDOWS_SDK="$work" \
     -DCMAKE_INSTALL_PREFIX="$work/qt6-win" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
