@@ -224,7 +224,11 @@ activate "$form"
 xdotool key --clearmodifiers alt+z
 check "Zurück closes the order form" bash -c \
     'for _ in $(seq 50); do xdotool search --onlyvisible --name "^Weitere Programme von Quorvin\$" >/dev/null || exit 0; sleep 0.1; done; exit 1'
+# Gone, windows and all, before the next one starts: on a busy machine the
+# old main window could otherwise still be there to be found and activated.
 wineserver -k
+wineserver -w
+for _ in $(seq 100); do xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1 || break; sleep 0.1; done
 
 # A print service with one queue, the default, that makes PDF: Wine hands it
 # what Qt printed through Windows' own print interface.
@@ -304,6 +308,51 @@ xdotool key --clearmodifiers alt+z
 check "… and Zurück then closes the order form" bash -c \
     'for _ in $(seq 50); do xdotool search --onlyvisible --name "^Weitere Programme von Quorvin\$" >/dev/null || exit 0; sleep 0.1; done; exit 1'
 kill -CONT "$cupsd_pid"
+
+# A printer on the FILE: port, as Microsoft Print to PDF and other file
+# printers are: the system asks for the file name while the job waits. For
+# as long as the user takes, zykgen must not call the job lost; the job is
+# written once the name is given, and a cancelled dialog is no error.
+printers='HKLM\System\CurrentControlSet\Control\Print\Printers\Bestellungen'
+wine reg add "$printers" /v Port /d FILE: /f >/dev/null 2>&1
+file_dialog="Print to File"  # Wine's own dialog
+print_to_file() {
+    activate "$(x_window "$caption")"
+    xdotool key --clearmodifiers alt+w
+    form="$(x_window "$form_title")"
+    activate "$form"
+    sleep 1
+    xdotool key --clearmodifiers alt+b
+    asking="$(x_window "$file_dialog")"
+    check "a file printer: the system asks for the file name" test -n "$asking"
+}
+print_to_file
+sleep 16
+import -window root "$work/file-printer.png"
+check "… and 16 s later zykgen has said nothing" bash -c '! wine "$0" window zykgen 1 >/dev/null' "$probe"
+print_file="$work/bestellung.prn"
+activate "$asking"
+xdotool type --delay 20 "Z:${print_file//\//\\}"
+xdotool key --clearmodifiers Return
+written() {
+    for _ in $(seq 100); do
+        [ -s "$print_file" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+check "… the job is written to the file named" written
+check "… and no message box follows" bash -c '! wine "$0" window zykgen 3 >/dev/null' "$probe"
+activate "$form"
+xdotool key --clearmodifiers alt+z
+print_to_file
+activate "$asking"
+xdotool key --clearmodifiers Escape
+check "a cancelled file dialog: nothing is said" bash -c '! wine "$0" window zykgen 5 >/dev/null' "$probe"
+activate "$form"
+xdotool key --clearmodifiers alt+z
+check "… and Zurück closes the order form" bash -c \
+    'for _ in $(seq 50); do xdotool search --onlyvisible --name "^Weitere Programme von Quorvin\$" >/dev/null || exit 0; sleep 0.1; done; exit 1'
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -41,7 +41,7 @@ x_window() {
 # shown by a program starting in a fresh prefix may not take it at once.
 activate() {
     for _ in $(seq 20); do
-        xdotool windowactivate --sync "$1" 2>/dev/null
+        xdotool windowactivate --sync "$1" 2>/dev/null || true
         [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
         sleep 0.5
     done
