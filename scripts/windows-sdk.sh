@@ -20,7 +20,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 qt_pin=6.8.2+dfsg-9+deb13u2
 sodium_pin=1.0.18-1+deb13u1
 # The prebuilt archives of exactly this recipe (windows-sdk.sh --pack).
-pinned_sums='fb5dc23922d0c919926db0bbb0a69185fa3067c4b70ae6319ea84bacd426a0ad  qt6-6.8.2-mingw-w64-x86_64.tar.xz
+pinned_sums='6f07bb8e8294dbe8c0a61409ba999ac4880e1b60c22b7cb7dc38876dc46ce876  qt6-6.8.2-mingw-w64-x86_64.tar.xz
 fc3d26f0c4a0a92ea00eb9bdf806b271011f7b018356ff1cec1498256284a79a  libsodium-1.0.18-mingw-w64-x86_64.tar.xz'
 
 qt_version="${qt_pin%%+*}"
