@@ -8,7 +8,7 @@
 #   $ZYK_WINDOWS_SDK_ARCHIVES, or ../shared/windows-sdk of the checkout this
 #   one was cloned from), but only when they are the very files pinned below;
 # - otherwise from Debian 13's source packages, built inside a Debian 13
-#   system (scripts/debian13.sh, scripts/windows-sdk-build.sh): about an hour
+#   system (scripts/debian13.sh, scripts/windows-sdk-build.sh): 20 to 60
 #   on two cores.
 # It is a cache outside the repository, named after what it is built from:
 # ${XDG_CACHE_HOME:-~/.cache}/zykgen/windows-sdk-qt<version>-<recipe>, or
@@ -77,7 +77,7 @@ unpack_prebuilt() {
 
 build_from_source() {
     local work="$1" started=$SECONDS
-    say "building Qt $qt_pin and libsodium $sodium_pin for Windows from Debian 13's sources (about an hour)"
+    say "building Qt $qt_pin and libsodium $sodium_pin for Windows from Debian 13's sources (20 to 60 minutes)"
     bash "$root/scripts/debian13.sh" run -C "$root" -- \
         bash scripts/windows-sdk-build.sh "$work" "$qt_pin" "$sodium_pin"
     say "built in $(((SECONDS - started) / 60)) min"
