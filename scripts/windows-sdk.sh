@@ -9,7 +9,7 @@
 #   one was cloned from), but only when they are the very files pinned below;
 # - otherwise from Debian 13's source packages, built inside a Debian 13
 #   system (scripts/debian13.sh, scripts/windows-sdk-build.sh): 20 to 60
-#   on two cores.
+#   minutes on two cores.
 # It is a cache outside the repository, named after what it is built from:
 # ${XDG_CACHE_HOME:-~/.cache}/zykgen/windows-sdk-qt<version>-<recipe>, or
 # $ZYK_WINDOWS_SDK.
