@@ -1,6 +1,6 @@
 #include "accessibility.h"
 
-#include "picture_box.h"
+#include "heading.h"
 #ifdef ZYK_ATSPI_EXTRAS
 #include "atspi_extras.h"
 #endif
@@ -627,8 +627,6 @@ bool mayLieOutside(const QWidget *widget)
 constexpr char kAnnouncerName[] = "zykgen_announcer";
 #endif
 
-constexpr char kHeadingProperty[] = "zykgen_heading";
-
 class HeadingAccessible : public WidgetAccessible {
 public:
     explicit HeadingAccessible(QWidget *widget)
@@ -638,37 +636,6 @@ public:
     int childCount() const override { return 0; }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-};
-
-class PictureAccessible : public WidgetAccessible, public QAccessibleImageInterface {
-public:
-    explicit PictureAccessible(PictureBox *box)
-        : WidgetAccessible(box, QAccessible::Graphic)
-    {
-    }
-
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::ImageInterface)
-            return static_cast<QAccessibleImageInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    // The picture's own name says what it shows.
-    QString imageDescription() const override
-    {
-        const QString description = widget()->accessibleDescription();
-        return description.isEmpty() ? widget()->accessibleName() : description;
-    }
-    QSize imageSize() const override { return box()->picture().deviceIndependentSize().toSize(); }
-    // Inside the border, on the screen.
-    QPoint imagePosition() const override
-    {
-        return box()->mapToGlobal(QPoint(PictureBox::kBorder, PictureBox::kBorder));
-    }
-
-private:
-    PictureBox *box() const { return static_cast<PictureBox *>(widget()); }
 };
 
 QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
@@ -684,7 +651,7 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
         return new HeadingAccessible(widget);
     if (className == QLatin1String("QComboBox") && static_cast<QComboBox *>(widget)->isEditable())
         return new ComboAccessible(static_cast<QComboBox *>(widget));
-    // Roles Qt cannot know: our headings and pictures, the rules, and a
+    // Roles Qt cannot know: the rules, and a
     // plain widget as a main window (else a "filler" that readers pass by).
     if (mayLieOutside(widget)) {
         if (className == QLatin1String("QGroupBox"))
@@ -694,10 +661,6 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
                 || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()))))
             return new LabelAccessible(label);
     }
-    if (className == QLatin1String("zykgen::Label3D"))
-        return new WidgetAccessible(widget, QAccessible::Heading);
-    if (className == QLatin1String("zykgen::PictureBox"))
-        return new PictureAccessible(static_cast<PictureBox *>(widget));
     if (className == QLatin1String("QFrame")) {
         const auto shape = static_cast<QFrame *>(widget)->frameShape();
         if (shape == QFrame::HLine || shape == QFrame::VLine)

@@ -1,5 +1,7 @@
 #include "label3d.h"
 
+#include "heading.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
@@ -15,6 +17,8 @@ Label3D::Label3D(const QString &caption, QWidget *parent)
     , m_caption(caption)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, m_opaque);
+    // A heading to screen readers, named by its caption.
+    setProperty(kHeadingProperty, true);
     setAccessibleName(caption);
 }
 

@@ -1,9 +1,58 @@
 #include "picture_box.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <qdrawutil.h>
 
 namespace zykgen {
+
+namespace {
+
+// Screen readers get a picture, described by its name, with its size and
+// its place inside the border.
+class PictureAccessible : public QAccessibleWidget, public QAccessibleImageInterface {
+public:
+    explicit PictureAccessible(PictureBox *box)
+        : QAccessibleWidget(box, QAccessible::Graphic)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ImageInterface)
+            return static_cast<QAccessibleImageInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString imageDescription() const override
+    {
+        const QString description = widget()->accessibleDescription();
+        return description.isEmpty() ? widget()->accessibleName() : description;
+    }
+    QSize imageSize() const override { return box()->picture().deviceIndependentSize().toSize(); }
+    QPoint imagePosition() const override
+    {
+        return box()->mapToGlobal(QPoint(PictureBox::kBorder, PictureBox::kBorder));
+    }
+
+private:
+    PictureBox *box() const { return static_cast<PictureBox *>(widget()); }
+};
+
+QAccessibleInterface *pictureBoxAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(PictureBox::staticMetaObject.className()) && object && object->isWidgetType())
+        return new PictureAccessible(static_cast<PictureBox *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void installPictureBoxAccessibility()
+{
+    QAccessible::installFactory(pictureBoxAccessibleFactory);
+}
 
 PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)

@@ -33,4 +33,7 @@ private:
     QPixmap m_picture;
 };
 
+// Has screen readers meet picture boxes as pictures; once, at start.
+void installPictureBoxAccessibility();
+
 } // namespace zykgen

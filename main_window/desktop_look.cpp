@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "design_font.h"
+#include "picture_box.h"
 #include "pklink.h"
 #include "version.h"
 
@@ -75,6 +76,7 @@ void applyDesktopLook(QApplication &app)
     // The windows' own face, so that prompts and message boxes look part of them.
     QApplication::setFont(designFont(Face::MsSansSerif, 8.25));
     installPkLinkAccessibility();
+    installPictureBoxAccessibility();
     installAccessibility();
     app.installEventFilter(new AltKeysDoNotType(&app));
 }
