@@ -124,35 +124,51 @@ bool onReaderThread(const std::function<void(IUIAutomation *)> &job, int timeout
     return false;
 }
 
-// Every element under window, depth first, as a reader walking the whole
-// tree meets them.
+// Visits every element under root, depth first, as a reader walking the
+// whole tree meets them, until visit answers true. False if it never did
+// or the walk could not start.
+bool walk(IUIAutomation *automation, IUIAutomationElement *root,
+          const std::function<bool(IUIAutomationElement *)> &visit)
+{
+    Released<IUIAutomationCondition> every;
+    Released<IUIAutomationTreeWalker> walker;
+    if (FAILED(automation->CreateTrueCondition(&every)) || FAILED(automation->CreateTreeWalker(every.p, &walker)))
+        return false;
+    int visited = 0;
+    std::function<bool(IUIAutomationElement *, int)> down = [&](IUIAutomationElement *element, int depth) {
+        if (visit(element))
+            return true;
+        if (depth > 12 || ++visited > 400)
+            return false;
+        IUIAutomationElement *child = nullptr;
+        walker->GetFirstChildElement(element, &child);
+        while (child) {
+            const bool done = down(child, depth + 1);
+            IUIAutomationElement *next = nullptr;
+            if (!done)
+                walker->GetNextSiblingElement(child, &next);
+            child->Release();
+            if (done)
+                return true;
+            child = next;
+        }
+        return false;
+    };
+    return down(root, 0);
+}
+
+// Every element of window.
 QList<Element> readTree(QWidget *window)
 {
     const auto hwnd = reinterpret_cast<HWND>(window->winId());
     QList<Element> elements;
     const bool ended = onReaderThread([&](IUIAutomation *automation) {
         Released<IUIAutomationElement> root;
-        Released<IUIAutomationCondition> every;
-        Released<IUIAutomationTreeWalker> walker;
-        if (FAILED(automation->ElementFromHandle(hwnd, &root)) || !root
-            || FAILED(automation->CreateTrueCondition(&every))
-            || FAILED(automation->CreateTreeWalker(every.p, &walker)))
-            return;
-        std::function<void(IUIAutomationElement *, int)> visit = [&](IUIAutomationElement *element, int depth) {
-            elements << describe(element);
-            if (depth > 12 || elements.size() > 400)
-                return;
-            IUIAutomationElement *child = nullptr;
-            walker->GetFirstChildElement(element, &child);
-            while (child) {
-                visit(child, depth + 1);
-                IUIAutomationElement *next = nullptr;
-                walker->GetNextSiblingElement(child, &next);
-                child->Release();
-                child = next;
-            }
-        };
-        visit(root.p, 0);
+        if (SUCCEEDED(automation->ElementFromHandle(hwnd, &root)) && root)
+            walk(automation, root.p, [&](IUIAutomationElement *element) {
+                elements << describe(element);
+                return false;
+            });
     });
     if (!ended)
         qWarning("UI Automation did not finish walking the window's elements");
@@ -179,41 +195,22 @@ const Element *named(const QList<Element> &elements, const QString &name)
     return nullptr;
 }
 
-// The first element named name under root, in a walk over every element.
+// The first element named name under root.
 HRESULT findNamed(IUIAutomation *automation, IUIAutomationElement *root, const wchar_t *name,
                   IUIAutomationElement **found)
 {
     *found = nullptr;
-    Released<IUIAutomationCondition> every;
-    Released<IUIAutomationTreeWalker> walker;
-    HRESULT hr = automation->CreateTrueCondition(&every);
-    if (SUCCEEDED(hr))
-        hr = automation->CreateTreeWalker(every.p, &walker);
-    if (FAILED(hr))
-        return hr;
     const QString wanted = QString::fromWCharArray(name);
-    std::function<bool(IUIAutomationElement *, int)> visit = [&](IUIAutomationElement *element, int depth) {
-        if (describe(element).name == wanted) {
-            element->AddRef();
-            *found = element;
-            return true;
-        }
-        IUIAutomationElement *child = nullptr;
-        if (depth < 12)
-            walker->GetFirstChildElement(element, &child);
-        while (child) {
-            if (visit(child, depth + 1)) {
-                child->Release();
-                return true;
-            }
-            IUIAutomationElement *next = nullptr;
-            walker->GetNextSiblingElement(child, &next);
-            child->Release();
-            child = next;
-        }
-        return false;
-    };
-    return visit(root, 0) ? S_OK : E_FAIL;
+    return walk(automation, root,
+                [&](IUIAutomationElement *element) {
+                    if (describe(element).name != wanted)
+                        return false;
+                    element->AddRef();
+                    *found = element;
+                    return true;
+                })
+        ? S_OK
+        : E_FAIL;
 }
 
 // Automation events from one window, as a reader listening to it receives
