@@ -222,8 +222,7 @@ check "no printer: „Es ist kein Standarddrucker eingerichtet.“" \
 xdotool key --clearmodifiers Return
 activate "$form"
 xdotool key --clearmodifiers alt+z
-check "Zurück closes the order form" bash -c \
-    'for _ in $(seq 50); do xdotool search --onlyvisible --name "^Weitere Programme von Quorvin\$" >/dev/null || exit 0; sleep 0.1; done; exit 1'
+check "Zurück closes the order form" x_window_gone "$form_title"
 # Gone, windows and all, before the next one starts: on a busy machine the
 # old main window could otherwise still be there to be found and activated.
 wineserver -k
@@ -305,8 +304,7 @@ check "… saying it is not printed so far, and may still come out" \
 xdotool key --clearmodifiers Return
 activate "$form"
 xdotool key --clearmodifiers alt+z
-check "… and Zurück then closes the order form" bash -c \
-    'for _ in $(seq 50); do xdotool search --onlyvisible --name "^Weitere Programme von Quorvin\$" >/dev/null || exit 0; sleep 0.1; done; exit 1'
+check "… and Zurück then closes the order form" x_window_gone "$form_title"
 kill -CONT "$cupsd_pid"
 
 # A printer on the FILE: port, as Microsoft Print to PDF and other file
@@ -351,8 +349,7 @@ xdotool key --clearmodifiers Escape
 check "a cancelled file dialog: nothing is said" bash -c '! wine "$0" window zykgen 5 >/dev/null' "$probe"
 activate "$form"
 xdotool key --clearmodifiers alt+z
-check "… and Zurück closes the order form" bash -c \
-    'for _ in $(seq 50); do xdotool search --onlyvisible --name "^Weitere Programme von Quorvin\$" >/dev/null || exit 0; sleep 0.1; done; exit 1'
+check "… and Zurück closes the order form" x_window_gone "$form_title"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

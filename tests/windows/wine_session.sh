@@ -37,6 +37,15 @@ x_window() {
     echo "$found"
 }
 
+# True once no window with this exact title is shown (within 5 s).
+x_window_gone() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Gives WINDOW the keyboard focus and waits until it has it: a window just
 # shown by a program starting in a fresh prefix may not take it at once.
 activate() {
