@@ -49,6 +49,8 @@ private slots:
     void cleanup();
 
     void windowAtStart();
+    void windowIcon_data();
+    void windowIcon();
     void bevel_data();
     void bevel();
     void bigButtonCaptionsAlike();
@@ -167,6 +169,45 @@ void TestMainWindow::windowAtStart()
     QVERIFY(heading->font().bold() && heading->font().italic());
     // The substitute must really be the metric-compatible face.
     QCOMPARE(QFontInfo(heading->font()).family(), QStringLiteral("Liberation Sans"));
+}
+
+// The icon decodes its pictures only when asked; asked, it must give the
+// shipped pictures at the size asked for, sharp on scaled screens too.
+void TestMainWindow::windowIcon_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("shipped"); // exactly the picture of that size we ship
+
+    QTest::newRow("title bar") << 16 << 1.0 << 16 << true;
+    QTest::newRow("task switcher") << 48 << 1.0 << 48 << true;
+    QTest::newRow("between shipped sizes") << 24 << 1.0 << 24 << false;
+    QTest::newRow("larger than shipped") << 128 << 1.0 << 64 << true;
+    QTest::newRow("title bar at 200 %") << 16 << 2.0 << 32 << true;
+    QTest::newRow("title bar at 150 %") << 16 << 1.5 << 24 << false;
+}
+
+void TestMainWindow::windowIcon()
+{
+    QFETCH(int, size);
+    QFETCH(qreal, ratio);
+    QFETCH(int, pixels);
+    QFETCH(bool, shipped);
+
+    const QIcon icon = m_window->windowIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
+    const QPixmap picture = icon.pixmap(QSize(size, size), ratio);
+    QCOMPARE(picture.size(), QSize(pixels, pixels));
+    QCOMPARE(picture.devicePixelRatio(), ratio);
+    if (shipped) {
+        QImage expected(QStringLiteral(":/icons/zykgen-%1.png").arg(pixels));
+        QVERIFY(!expected.isNull());
+        expected.setDevicePixelRatio(ratio);
+        // A pixmap keeps its pixels premultiplied.
+        QCOMPARE(picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
 }
 
 void TestMainWindow::bevel_data()
