@@ -1,4 +1,5 @@
 #include "desktop_look.h"
+#include "font_warm_up.h"
 #include "process_memory.h"
 #include "random_source.h"
 #include "zyk.h"
@@ -8,7 +9,9 @@
 int main(int argc, char *argv[])
 {
     zykgen::protectProcessMemory();
+    zykgen::FontWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.wait();
     zykgen::applyDesktopLook(app);
 
     zykgen::SystemRandomSource random;

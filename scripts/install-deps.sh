@@ -15,6 +15,8 @@ stage_build=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsodium-dev
+    # fonts: the configuration is read ahead on a thread of its own
+    libfontconfig-dev
     # printing: jobs go to CUPS through libcups
     libcups2-dev
     # the platform plug-in that draws the windows; German standard dialogs;
