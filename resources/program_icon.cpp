@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <iterator>
+#include <map>
+
 // Resources of a static library must be registered by hand, and the macro
 // cannot stand inside a namespace.
 static void initResources()
@@ -21,30 +24,29 @@ namespace {
 // installed theme icons instead.
 constexpr int kShippedSizes[] = {16, 32, 48, 64};
 
-QIcon decodedIcon()
+// The shipped size a picture of SIZE is made from: the smallest that is not
+// smaller, else the largest, as Qt picks among an icon's pictures.
+int shippedSizeFor(const QSize &size)
 {
-    initResources();
-    QIcon icon;
-    // Read as PNG and nothing else: a reader that may detect the format
-    // loads the image plug-ins (and libjpeg) to ask them first.
-    for (int size : kShippedSizes) {
-        QImageReader reader(QStringLiteral(":/icons/zykgen-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    const int wanted = qMax(size.width(), size.height());
+    for (int shipped : kShippedSizes) {
+        if (shipped >= wanted)
+            return shipped;
     }
-    return icon;
+    return kShippedSizes[std::size(kShippedSizes) - 1];
 }
 
-// Decodes the pictures when something first wants one. An X11 or Windows
-// window asks as it is made; Qt's Wayland windows mostly never do, and the
-// first frame comes sooner for it.
+// Decodes a picture when something first asks for its size. An X11 or
+// Windows window asks for all as it is made; Qt's own Wayland title bar
+// draws the smallest, and a desktop that draws its own title bar none.
 class ProgramIconEngine : public QIconEngine {
 public:
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
         // A ratio of 1 asks for exactly this size; QIcon has already scaled
-        // the request for the screen.
-        return decoded().pixmap(size, 1.0, mode, state);
+        // the request for the screen. The one-picture icon scales down and
+        // draws the disabled and selected looks as Qt's own would.
+        return picture(shippedSizeFor(size)).pixmap(size, 1.0, mode, state);
     }
 
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
@@ -60,7 +62,13 @@ public:
 
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
-        return decoded().availableSizes(mode, state);
+        // The pictures are shipped for the normal look only.
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off) {
+            for (int shipped : kShippedSizes)
+                sizes.append(QSize(shipped, shipped));
+        }
+        return sizes;
     }
 
     bool isNull() override { return false; }
@@ -70,14 +78,21 @@ public:
     QIconEngine *clone() const override { return new ProgramIconEngine(*this); }
 
 private:
-    const QIcon &decoded()
+    const QIcon &picture(int shipped)
     {
-        if (m_icon.isNull())
-            m_icon = decodedIcon();
-        return m_icon;
+        QIcon &icon = m_pictures[shipped];
+        if (icon.isNull()) {
+            initResources();
+            // Read as PNG and nothing else: a reader that may detect the
+            // format loads the image plug-ins (and libjpeg) to ask them first.
+            QImageReader reader(QStringLiteral(":/icons/zykgen-%1.png").arg(shipped), "png");
+            reader.setAutoDetectImageFormat(false);
+            icon.addPixmap(QPixmap::fromImage(reader.read()));
+        }
+        return icon;
     }
 
-    QIcon m_icon;
+    std::map<int, QIcon> m_pictures;
 };
 
 } // namespace
