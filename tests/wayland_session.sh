@@ -137,6 +137,19 @@ title_button() {  # title_button SURFACE N -> "X Y"
 }
 
 clipboard_types() { timeout 5 wl-paste --list-types 2>/dev/null; }
+# Where the compositor has no clipboard protocol for tools (weston, mutter),
+# wl-paste takes the keyboard with a window of its own and gives it back
+# within a millisecond. Qt (seen with 6.8; 6.4 has the same code) can lose
+# its window's activation when the keyboard leaves and comes back in one
+# batch of events: the window still gets its keys, but Qt ignores its access
+# keys (its shortcut map says "context was not correct"). A person switching
+# windows is slower: a window that holds the keyboard for a moment, then
+# goes, lets zykgen see the two changes apart, as it would.
+settle_focus() {
+    command -v weston-simple-shm >/dev/null || return 0
+    timeout 0.4 weston-simple-shm >/dev/null 2>&1
+    sleep 0.3
+}
 
 # One copy path: exactly one new selection, carrying the password and the mark.
 copy_path() {  # copy_path NAME WITH_NEWLINE KEYS...
@@ -161,6 +174,7 @@ copy_path() {  # copy_path NAME WITH_NEWLINE KEYS...
     types="$(clipboard_types | tr '\n' ' ')"
     hint="$(timeout 5 wl-paste -n -t x-kde-passwordManagerHint 2>/dev/null)"
     text="$(timeout 5 wl-paste -n -t text/plain 2>/dev/null | od -An -c | tr -d ' \n')"
+    settle_focus
     local pattern='^[A-Za-z0-9]{6}$'
     $newline && pattern='^[A-Za-z0-9]{6}\\r\\n$'
     if [ "$sets" -ne 1 ]; then
@@ -212,6 +226,7 @@ if grep -qE 'global\([0-9]+, "zwp_primary_selection_device_manager_v1"' "$log"; 
     sets=$(($(count '-> zwp_primary_selection_device_v1@[0-9]+\.set_selection\(') - before))
     text="$(timeout 5 wl-paste --primary -n -t text/plain 2>/dev/null)"
     hint="$(timeout 5 wl-paste --primary -n -t x-kde-passwordManagerHint 2>/dev/null)"
+    settle_focus
     if [ "$sets" -ne 1 ]; then
         fail "Ctrl+A: $sets primary selections offered, not one"
     elif ! [[ "$text" =~ ^[A-Za-z0-9]{6}$ ]] || [ "$hint" != secret ]; then
