@@ -651,8 +651,8 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
         return new HeadingAccessible(widget);
     if (className == QLatin1String("QComboBox") && static_cast<QComboBox *>(widget)->isEditable())
         return new ComboAccessible(static_cast<QComboBox *>(widget));
-    // Roles Qt cannot know: the rules, and a
-    // plain widget as a main window (else a "filler" that readers pass by).
+    // Roles Qt cannot know: the rules, and a plain widget as a main window
+    // (else a "filler" that readers pass by).
     if (mayLieOutside(widget)) {
         if (className == QLatin1String("QGroupBox"))
             return new GroupBoxAccessible(static_cast<QGroupBox *>(widget));
