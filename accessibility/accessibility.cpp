@@ -1,6 +1,7 @@
 #include "accessibility.h"
 
 #include "heading.h"
+#include "qt_faults.h"
 #ifdef ZYK_ATSPI_EXTRAS
 #include "atspi_extras.h"
 #endif
@@ -23,6 +24,7 @@
 
 namespace zykgen {
 
+#if ZYK_QT_TEXT_END_LOOPS
 namespace {
 
 struct Span {
@@ -134,22 +136,6 @@ QString answer(const TextPiece &piece, int *startOffset, int *endOffset)
     return piece.text;
 }
 
-// A caption as read: without the access-key mark, "&&" as one "&".
-QString strippedCaption(const QString &caption)
-{
-    QString plain;
-    plain.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('&')) {
-            if (i + 1 >= caption.size())
-                break;
-            ++i;
-        }
-        plain += caption.at(i);
-    }
-    return plain;
-}
-
 bool outside(const QString &text, int offset)
 {
     return offset < 0 || offset > text.size();
@@ -189,8 +175,26 @@ TextPiece textPieceAfter(const QString &text, int offset, QAccessible::TextBound
         return emptyPieceAt(int(text.size()));
     return pieceOf(text, spans[std::size_t(index + 1)]);
 }
+#endif
 
 namespace {
+
+// A caption as read: without the access-key mark, "&&" as one "&".
+QString strippedCaption(const QString &caption)
+{
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 >= caption.size())
+                break;
+            ++i;
+        }
+        plain += caption.at(i);
+    }
+    return plain;
+}
+
 
 // Wholly outside what its window shows, though shown: a folded panel.
 // Empty widgets are left alone; they are there for readers only.
@@ -234,6 +238,8 @@ public:
     }
     int characterCount() const override { return int(plainText().size()); }
 
+#if ZYK_QT_TEXT_END_LOOPS
+    // Qt's own pieces, built on text() above, loop at the text's end.
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                              int *endOffset) const override
     {
@@ -249,6 +255,7 @@ public:
     {
         return answer(textPieceAt(plainText(), offset, boundaryType), startOffset, endOffset);
     }
+#endif
 
 protected:
     virtual QString plainText() const = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qt_faults.h"
+
 #include <QAccessible>
 #include <QString>
 
@@ -8,6 +10,7 @@ class QWidget;
 
 namespace zykgen {
 
+#if ZYK_QT_TEXT_END_LOOPS
 // One piece of a text as a screen reader asks for it: [start, end) and the
 // characters in it. An empty piece at the end of the text has start == end
 // == its length; one outside the text has -1 for both.
@@ -23,10 +26,11 @@ struct TextPiece {
 TextPiece textPieceAt(const QString &text, int offset, QAccessible::TextBoundaryType boundary);
 TextPiece textPieceBefore(const QString &text, int offset, QAccessible::TextBoundaryType boundary);
 TextPiece textPieceAfter(const QString &text, int offset, QAccessible::TextBoundaryType boundary);
+#endif
 
 // Our answers to screen readers where Qt's own do not serve: line edits that
-// answer every text query (Qt 6.4's loop for good at the text's end) and
-// give their whole text as one run of attributes. Call once, with the
+// answer every text query (where Qt's own loop for good at the text's end)
+// and give their whole text as one run of attributes. Call once, with the
 // application's set-up, before any window is shown.
 void installAccessibility();
 

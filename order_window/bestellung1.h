@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print_result.h"
+
 #include <QDialog>
 
 class QPlainTextEdit;
@@ -8,7 +10,6 @@ namespace zykgen {
 
 class Button3D;
 class PrintJob;
-struct PrintResult;
 
 // The order form: the maker's other programs and a form to fill in, read
 // from bestellung.txt each time the window is made, editable and printable.

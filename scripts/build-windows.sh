@@ -7,15 +7,15 @@
 #   BUILD-FOLDER/packages/zykgen-VERSION-win64-portable.zip   the same folder.
 #   scripts/build-windows.sh [BUILD-FOLDER [CMAKE-OPTION...]]   (default: build-win)
 # Qt for Windows is Debian 13's (scripts/windows-sdk.sh); the build runs in the
-# Debian 13 system (scripts/debian13.sh), whose compiler built that Qt and
+# Debian 13 system (scripts/debian.sh), whose compiler built that Qt and
 # whose moc, rcc and uic are of the same version. Needs root there.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-win}")"
 shift || true
 
-if ! grep -q '^13\.' /etc/debian_version 2>/dev/null; then
-    bash "$root/scripts/install-deps.sh" debian13
+if [ "${ZYK_DEBIAN_SYSTEM:-}" != trixie ]; then
+    bash "$root/scripts/install-deps.sh" debian
     sdk="$(bash "$root/scripts/windows-sdk.sh")"
     mkdir -p "$build"
     # Signing (scripts/sign-windows.sh, run by CPack) happens in there too:
@@ -29,7 +29,7 @@ if ! grep -q '^13\.' /etc/debian_version 2>/dev/null; then
         settings+=("$name=$file")
     done
     [ -z "${ZYK_SIGN_TIMESTAMP_URL:-}" ] || settings+=("ZYK_SIGN_TIMESTAMP_URL=$ZYK_SIGN_TIMESTAMP_URL")
-    exec bash "$root/scripts/debian13.sh" run -C "$root" "${binds[@]}" -- \
+    exec bash "$root/scripts/debian.sh" trixie run -C "$root" "${binds[@]}" -- \
         env "${settings[@]}" bash scripts/build-windows.sh "$build" "$@"
 fi
 

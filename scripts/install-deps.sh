@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what zykgen needs on Debian 12 or 13, by stage:
+# Installs what zykgen needs on Debian 12, 13 or testing, by stage:
 #   install-deps.sh build      compile and run the programs (the default)
 #   install-deps.sh test       the test suite's servers and tools
 #   install-deps.sh windows    build the Windows programs (in Debian 13), run them under Wine
 #   install-deps.sh cross      cross-build the Windows programs (in Debian 13)
 #   install-deps.sh sdk        build Qt and libsodium for Windows (in Debian 13)
-#   install-deps.sh debian13   a Debian 13 system to build in (scripts/debian13.sh)
+#   install-deps.sh debian     a Debian system to build and test in (scripts/debian.sh)
 #   install-deps.sh release    make and check the release files (scripts/release.sh)
 # Installs only what is missing, so a second run costs a few seconds. Run as
 # root or as a user who may use sudo.
@@ -42,7 +42,7 @@ stage_test=(
     clang
 )
 stage_windows=(
-    # the Debian 13 system the Windows programs are built in (scripts/debian13.sh);
+    # the Debian 13 system the Windows programs are built in (scripts/debian.sh);
     # Wine to run and test them, a window manager and X server for that; the
     # MinGW-w64 binutils to read their imports, unzip to test the portable zip
     debootstrap debian-archive-keyring binutils-mingw-w64-x86-64
@@ -61,8 +61,8 @@ stage_sdk=(
     "${stage_cross[@]}" qt6-translations-l10n
     make patch xz-utils dpkg-dev perl autoconf automake libtool
 )
-stage_debian13=(
-    # a Debian 13 system in the cache (scripts/debian13.sh)
+stage_debian=(
+    # Debian systems in the cache (scripts/debian.sh)
     debootstrap debian-archive-keyring
 )
 stage_release=(
@@ -112,8 +112,8 @@ for stage in "$@"; do
     windows) install_missing -- "${stage_windows[@]}" ;;
     cross) install_missing --no-install-recommends -- "${stage_cross[@]}" ;;
     sdk) install_missing --no-install-recommends -- "${stage_sdk[@]}" ;;
-    debian13) install_missing --no-install-recommends -- "${stage_debian13[@]}" ;;
+    debian) install_missing --no-install-recommends -- "${stage_debian[@]}" ;;
     release) install_missing --no-install-recommends -- "${stage_release[@]}" ;;
-    *) echo "install-deps.sh: unknown stage '$stage' (build, test, windows, cross, sdk, debian13, release)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown stage '$stage' (build, test, windows, cross, sdk, debian, release)" >&2; exit 2 ;;
     esac
 done

@@ -31,7 +31,10 @@ echo "== ($SECONDS s) fuzz every input for a short while"
 bash "$root/scripts/fuzz.sh" 15
 
 echo "== ($SECONDS s) build and test on Debian 13"
-bash "$root/scripts/test-debian13.sh" "$root/build-debian13"
+bash "$root/scripts/test-debian.sh" trixie "$root/build-trixie"
+
+echo "== ($SECONDS s) build and test on Debian testing"
+bash "$root/scripts/test-debian.sh" testing "$root/build-testing"
 
 echo "== ($SECONDS s) build the Windows programs and test them under Wine"
 bash "$root/scripts/build-windows.sh" "$root/build-win"

@@ -3,7 +3,7 @@
 # packages, every Debian patch applied and then ours (packaging/qt-patches/),
 # with the MinGW-w64 cross compiler, and installs them into OUT/qt6-win and
 # OUT/sodium-win. scripts/windows-sdk.sh runs it inside the Debian 13 system
-# (scripts/debian13.sh), whose Qt host tools (moc, rcc, uic) are of the same
+# (scripts/debian.sh), whose Qt host tools (moc, rcc, uic) are of the same
 # Qt version.
 #   windows-sdk-build.sh OUT QT6-BASE-VERSION LIBSODIUM-VERSION
 # Built in one fixed folder, with SOURCE_DATE_EPOCH from the Qt package's

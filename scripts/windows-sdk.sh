@@ -8,7 +8,7 @@
 #   $ZYK_WINDOWS_SDK_ARCHIVES, or ../shared/windows-sdk of the checkout this
 #   one was cloned from), but only when they are the very files pinned below;
 # - otherwise from Debian 13's source packages, built inside a Debian 13
-#   system (scripts/debian13.sh, scripts/windows-sdk-build.sh): 20 to 60
+#   system (scripts/debian.sh, scripts/windows-sdk-build.sh): 20 to 60
 #   minutes on two cores.
 # It is a cache outside the repository, named after what it is built from:
 # ${XDG_CACHE_HOME:-~/.cache}/zykgen/windows-sdk-qt<version>-<recipe>, or
@@ -78,7 +78,7 @@ unpack_prebuilt() {
 build_from_source() {
     local work="$1" started=$SECONDS
     say "building Qt $qt_pin and libsodium $sodium_pin for Windows from Debian 13's sources (20 to 60 minutes)"
-    bash "$root/scripts/debian13.sh" run -C "$root" -- \
+    bash "$root/scripts/debian.sh" trixie run -C "$root" -- \
         bash scripts/windows-sdk-build.sh "$work" "$qt_pin" "$sodium_pin"
     say "built in $(((SECONDS - started) / 60)) min"
 }
@@ -115,7 +115,7 @@ pack() {
 
 Made by \`bash scripts/windows-sdk.sh --pack DIR\` (recipe $recipe): the sources come through apt from
 the Debian mirror, checked against Debian's signed index, unpacked with \`dpkg-source -x\`, and built
-inside a Debian 13 system (\`scripts/debian13.sh\`) with its MinGW-w64 and its Qt host tools, by
+inside a Debian 13 system (\`scripts/debian.sh\`) with its MinGW-w64 and its Qt host tools, by
 \`scripts/windows-sdk-build.sh\`, in one fixed folder with one time (the Qt package's changelog), so that
 a build from source elsewhere gives the same bytes.
 \`scripts/windows-sdk.sh\` uses them only when their hashes are the ones it pins.

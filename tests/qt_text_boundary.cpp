@@ -1,13 +1,19 @@
-// Qt's own word and sentence pieces of a text, asked for at the text's end:
+// Qt's own word pieces of a text, asked for at the text's end:
 // QAccessibleTextInterface::textAtOffset steps past the end and never
-// returns (Qt 6.4 and 6.8.2). The password box's text interface cuts its
-// pieces itself for that reason; once this returns, that is no longer needed
-// from the Qt version at hand on.
+// returns on some Qt versions. The line edits cut their pieces themselves
+// on exactly those (ZYK_QT_TEXT_END_LOOPS); this says whether the Qt at hand
+// agrees. A crash is a crash, not an answer.
+#include "qt_faults.h"
+
 #include <QAccessibleTextInterface>
 #include <QCoreApplication>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
-
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 namespace {
 
 // Only the text: every piece Qt's default implementation builds on.
@@ -44,10 +50,48 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const PlainText password(QStringLiteral("sB52R0"));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool asking = false;
+    bool answered = false;
     int start = 0;
     int end = 0;
-    password.textAtOffset(password.characterCount(), QAccessible::WordBoundary, &start, &end);
-    std::printf("Qt %s returned from the text's end (%d-%d)\n", qVersion(), start, end);
-    return 0;
+    // Detached: where Qt loops, nothing ends it but the process's end.
+    std::thread([&] {
+        const PlainText password(QStringLiteral("sB52R0"));
+        {
+            std::lock_guard lock(mutex);
+            asking = true;
+        }
+        changed.notify_all();
+        int s = 0;
+        int e = 0;
+        password.textAtOffset(password.characterCount(), QAccessible::WordBoundary, &s, &e);
+        std::lock_guard lock(mutex);
+        start = s;
+        end = e;
+        answered = true;
+        changed.notify_all();
+    }).detach();
+
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return asking; });
+    // Six characters take microseconds; a second without an answer is the loop.
+    const bool returns = changed.wait_for(lock, std::chrono::seconds(1), [&] { return answered; });
+    if (returns)
+        std::printf("Qt %s returned from the text's end (%d-%d)\n", qVersion(), start, end);
+    else
+        std::printf("Qt %s did not return from the text's end within a second\n", qVersion());
+    const bool workaroundOn = ZYK_QT_TEXT_END_LOOPS;
+    if (returns == workaroundOn) {
+        std::printf(workaroundOn ? "FAIL: Qt no longer loops there: tie the own text pieces to the Qt versions before this one\n"
+                                 : "FAIL: Qt loops there, but the own text pieces are not compiled for this Qt\n");
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    std::printf(workaroundOn ? "the own text pieces are on, as this Qt needs\n"
+                             : "Qt's own text pieces serve, as they can on this Qt\n");
+    std::fflush(stdout);
+    // The looping thread cannot be joined.
+    std::_Exit(0);
 }

@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#if ZYK_QT_TEXT_END_LOOPS
 using zykgen::TextPiece;
+#endif
 
 namespace {
 
@@ -28,6 +30,9 @@ private slots:
 
 void TestAccessibility::textPieces_data()
 {
+#if !ZYK_QT_TEXT_END_LOOPS
+    QSKIP("no text pieces of our own: this Qt's own answer at the text's end");
+#else
     QTest::addColumn<QString>("text");
     QTest::addColumn<Query>("query");
     QTest::addColumn<int>("offset");
@@ -66,10 +71,12 @@ void TestAccessibility::textPieces_data()
     QTest::newRow("past the end") << words << Query::At << 6 << word << -1 << -1;
     QTest::newRow("before the start") << words << Query::Before << -1 << character << -1 << -1;
     QTest::newRow("empty text") << QString() << Query::At << 0 << word << 0 << 0;
+#endif
 }
 
 void TestAccessibility::textPieces()
 {
+#if ZYK_QT_TEXT_END_LOOPS
     QFETCH(QString, text);
     QFETCH(Query, query);
     QFETCH(int, offset);
@@ -83,6 +90,7 @@ void TestAccessibility::textPieces()
     QCOMPARE(piece.start, start);
     QCOMPARE(piece.end, end);
     QCOMPARE(piece.text, start < 0 ? QString() : text.mid(start, end - start));
+#endif
 }
 
 void TestAccessibility::lineEditAnswers()
@@ -97,7 +105,7 @@ void TestAccessibility::lineEditAnswers()
     QVERIFY(text);
     QCOMPARE(text->characterCount(), 6);
 
-    // Qt 6.4's own never returns from here.
+    // Where Qt's own pieces serve, some Qt versions never return from here.
     int start = -2;
     int end = -2;
     QCOMPARE(text->textAtOffset(6, QAccessible::WordBoundary, &start, &end), QString());

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a Windows test program of the build under Debian 13's Wine 10, in the
-# Debian 13 system (scripts/debian13.sh), on an X server of its own with a
+# Debian 13 system (scripts/debian.sh), on an X server of its own with a
 # window manager, in a Wine prefix of its own (Wine 8's prefix is not for it):
 #   under_wine10.sh BUILD-FOLDER DLL-FOLDERS PROGRAM.exe [ARGUMENTS...]
 # For what only Wine 10 has: its UI Automation walks Qt's elements, where
@@ -10,8 +10,8 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(realpath "$1")" dlls="$2" program="$(realpath "$3")"
 shift 3
 
-if ! grep -q '^13\.' /etc/debian_version 2>/dev/null; then
-    exec bash "$root/scripts/debian13.sh" run -C "$root" --bind "$build" -- \
+if [ "${ZYK_DEBIAN_SYSTEM:-}" != trixie ]; then
+    exec bash "$root/scripts/debian.sh" trixie run -C "$root" --bind "$build" -- \
         bash tests/windows/under_wine10.sh "$build" "$dlls" "$program" "$@"
 fi
 
