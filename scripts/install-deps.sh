@@ -30,7 +30,7 @@ stage_test=(
     # benchmark peers
     pwgen openssl time bc
     # install tree and Debian package checks
-    file dpkg-dev desktop-file-utils appstream
+    file dpkg-dev desktop-file-utils appstream lintian
     # screen-reader access through a private AT-SPI bus
     at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0 python3-gi
     # a Wayland compositor, Qt's plug-in for it, its clipboard tools

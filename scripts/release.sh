@@ -43,9 +43,9 @@ work="$root/build-release"
 rm -rf "$work"
 mkdir -p "$work" "$out"
 
-# Linux: CPack makes the package; it is then packed again with fixed owners,
-# modes and times, and without the ldconfig calls CPack adds for any
-# library under usr/lib (the only one is the program's own plug-in).
+# Linux: CPack makes the package (packaging/deb-without-ldconfig.cmake drops
+# the ldconfig calls it adds); it is then packed again with fixed owners,
+# modes and times.
 linux="$work/linux"
 cmake -G Ninja -S "$root" -B "$linux" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DZYK_REPRODUCIBLE=ON >/dev/null
@@ -54,21 +54,14 @@ cpack --config "$linux/CPackConfig.cmake" -B "$linux/packages" >/dev/null
 deb="$(cd "$linux/packages" && ls zykgen_*.deb)"
 tree="$linux/deb-tree"
 dpkg-deb -R "$linux/packages/$deb" "$tree"
-for script in postinst postrm; do
-    if [ -f "$tree/DEBIAN/$script" ] \
-        && [ -z "$(grep -v -e '^#' -e '^\s*$' -e 'ldconfig' -e '^set -e$' -e '^\s*fi$' -e '^\s*if ' \
-            "$tree/DEBIAN/$script")" ]; then
-        rm "$tree/DEBIAN/$script"
-    fi
-done
 find "$tree" -type d -exec chmod 0755 {} +
 find "$tree" -type f -perm /111 -exec chmod 0755 {} +
 find "$tree" -type f ! -perm /111 -exec chmod 0644 {} +
 find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 dpkg-deb --root-owner-group -Zxz -z9 --threads-max=1 --build "$tree" "$out/$deb" >/dev/null
-lintian --no-tag-display-limit "$out/$deb" | tee "$work/lintian.txt" >&2 || true
-if grep -q '^E:' "$work/lintian.txt"; then
-    echo "release.sh: lintian finds errors in $deb" >&2
+lintian --tag-display-limit 0 "$out/$deb" | tee "$work/lintian.txt" >&2 || true
+if grep -qE '^(E|W):' "$work/lintian.txt"; then
+    echo "release.sh: lintian finds errors or warnings in $deb" >&2
     exit 1
 fi
 

@@ -67,14 +67,34 @@ for path in /usr/lib/zykgen/zykgen /usr/lib/zykgen/bestellung.txt /usr/lib/zykge
     check "package holds $path" grep -qx "$path" "$work/contents"
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
-# Debian 13 names some of them with t64 (64-bit time_t).
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libcups2 libsodium23; do
-    check "derived dependency on $library" grep -qE "(^|, )$library(t64)? \(>=" <<<"$depends"
+# Each library the programs load, by the package that has it on this release
+# (names carry the soname and, on Debian 13, t64).
+owner() {
+    local path="$1" package
+    for candidate in "$path" "$(realpath "$path")"; do
+        package="$(dpkg -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1)" && [ -n "$package" ] \
+            && { echo "$package"; return 0; }
+    done
+    return 0
+}
+for library in libQt6Widgets libQt6Gui libQt6Core libcups libsodium; do
+    path="$(ldd "$usr/lib/zykgen/zykgen" "$usr/lib/zykgen/zykgen-printing.so" |
+        awk -v l="$library.so." '!found && index($1, l) == 1 { print $3; found = 1 }')"
+    package="$(owner "$path")"
+    check "derived dependency on ${package:-the package of $library} ($path)" \
+        grep -qE "(^|, )${package:-none} \(>=" <<<"$depends"
 done
 # The layout is made for Arial's and Courier New's metrics; without the
 # metric-compatible faces captions are clipped.
 check "depends on the metric-compatible fonts" grep -qE "(^|, )fonts-liberation2(,|$| )" <<<"$depends"
 check "package dependencies are satisfiable here" apt-get install -s -qq "$deb"
+if command -v lintian >/dev/null; then
+    # As root lintian says so on its own; that is no finding.
+    lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' >"$work/lintian" || true
+    check "lintian finds nothing: $(tr '\n' ' ' <"$work/lintian")" test ! -s "$work/lintian"
+else
+    echo "FAIL: lintian is needed"; failures=$((failures + 1))
+fi
 
 # The packaged program starts through its link and stays up.
 root="$work/root"

@@ -1,0 +1,36 @@
+# Run by CPack after it made the .deb. CPack adds ldconfig calls to postinst
+# and postrm for any shared object below usr/lib; the only one here is the
+# program's own plug-in in its own folder, where no linker looks, and dpkg's
+# triggers run ldconfig where it is needed. The package is packed again
+# without those scripts when ldconfig is all they do.
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+    if(NOT deb MATCHES "\\.deb$")
+        continue()
+    endif()
+    set(tree "${deb}.tree")
+    file(REMOVE_RECURSE "${tree}")
+    execute_process(COMMAND dpkg-deb -R "${deb}" "${tree}" COMMAND_ERROR_IS_FATAL ANY)
+    set(changed FALSE)
+    foreach(script postinst postrm)
+        set(file "${tree}/DEBIAN/${script}")
+        if(NOT EXISTS "${file}")
+            continue()
+        endif()
+        file(STRINGS "${file}" lines)
+        set(other "")
+        foreach(line IN LISTS lines)
+            if(NOT line MATCHES "^(#.*|[ \t]*|set -e|[ \t]*ldconfig|if \\[ \"\\$1\" = \"[a-z]+\" \\]; then|fi)$")
+                string(APPEND other "${line}\n")
+            endif()
+        endforeach()
+        if(other STREQUAL "")
+            file(REMOVE "${file}")
+            set(changed TRUE)
+        endif()
+    endforeach()
+    if(changed)
+        execute_process(COMMAND dpkg-deb --root-owner-group --build "${tree}" "${deb}"
+            OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+    file(REMOVE_RECURSE "${tree}")
+endforeach()
