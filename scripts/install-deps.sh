@@ -88,10 +88,10 @@ install_missing() {  # install_missing [APT-OPTION...] -- PACKAGE...
     done
     [ ${#missing[@]} -gt 0 ] || return 0
     if ! $updated; then
-        $sudo apt-get update -qq
+        $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
         updated=true
     fi
-    $sudo apt-get install -y -qq "${options[@]}" "${missing[@]}"
+    $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${options[@]}" "${missing[@]}"
 }
 
 for stage in "$@"; do
@@ -103,11 +103,14 @@ for stage in "$@"; do
         # /usr/lib/llvm-NN/bin/clang: 14 on Debian 12, 19 on Debian 13
         llvm="$(readlink -f "$(command -v clang)" | sed -n 's|.*/llvm-\([0-9]*\)/.*|\1|p')"
         install_missing -- "libfuzzer-$llvm-dev" "libclang-rt-$llvm-dev"
-        # GNOME's and KDE's compositors for the Wayland session, where their
-        # nested modes are the ones it drives (mutter 43, kwin 5.27)
-        if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" = bookworm ]; then
-            install_missing --no-install-recommends -- mutter kwin-wayland kwin-style-breeze
-        fi
+        # GNOME's and KDE's compositors for the Wayland session, where it
+        # drives them: mutter nested (43, 48), kwin on its X11 back end (5.27,
+        # 6.7), with KDE's own title bar
+        case "${ZYK_DEBIAN_SYSTEM:-$(. /etc/os-release && echo "$VERSION_CODENAME")}" in
+        bookworm) install_missing --no-install-recommends -- mutter kwin-wayland kwin-style-breeze ;;
+        trixie) install_missing --no-install-recommends -- mutter ;;
+        testing) install_missing --no-install-recommends -- kwin-wayland kwin-style-breeze ;;
+        esac
         ;;
     windows) install_missing -- "${stage_windows[@]}" ;;
     cross) install_missing --no-install-recommends -- "${stage_cross[@]}" ;;
