@@ -109,7 +109,9 @@ void TestAccessibility::lineEditAnswers()
     int start = -2;
     int end = -2;
     QCOMPARE(text->textAtOffset(6, QAccessible::WordBoundary, &start, &end), QString());
-    QCOMPARE(start, 6);
+    // Nothing there: an empty piece at the end (ours) or none at all (Qt's).
+    QVERIFY2((start == 6 && end == 6) || (start == -1 && end == -1),
+             qPrintable(QStringLiteral("[%1, %2)").arg(start).arg(end)));
     QCOMPARE(text->textBeforeOffset(6, QAccessible::WordBoundary, &start, &end), QStringLiteral("14QVyB"));
 
     // Every character in one run: the reader reads the line whole.

@@ -2,7 +2,8 @@
 # zykgen on Qt's wayland plug-in under a real compositor on
 # private_display.sh's X server, which gives the compositor a seat that
 # xdotool's keys and clicks reach: weston (its X11 back end), GNOME's mutter
-# (nested) or KDE's kwin_wayland (its X11 back end). What was copied is read
+# (nested; from mutter 50 on headless, with keys and clicks through its
+# remote-desktop interface) or KDE's kwin_wayland (its X11 back end). What was copied is read
 # with wl-paste; the protocol (parents, selections, errors) from zykgen's
 # WAYLAND_DEBUG log. PLATFORM is the Qt plug-in to run on (default wayland;
 # Qt ships others, such as wayland-egl, that speak the same protocol).
@@ -15,6 +16,7 @@ compositor="${3:-weston}"
 work="$(mktemp -d)"
 pids=()
 failures=0
+headless=false
 finish() {
     [ ${#pids[@]} -gt 0 ] && kill "${pids[@]}" 2>/dev/null
     wait 2>/dev/null
@@ -32,6 +34,10 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME=
 export WAYLAND_DISPLAY=zykgen-test
 case "$compositor" in
 weston)
+    # No on-screen keyboard: it would cover the windows' lower part, where
+    # the checks below look whether they show whole.
+    mkdir -p "$XDG_CONFIG_HOME"
+    printf '[input-method]\npath=\n' >"$XDG_CONFIG_HOME/weston.ini"
     weston --backend=x11-backend.so --socket="$WAYLAND_DISPLAY" --width=1024 --height=768 --idle-time=0 \
         >"$work/compositor.log" 2>&1 &
     pids+=($!)
@@ -41,8 +47,14 @@ mutter | kwin)
         { echo "no session bus for $compositor"; exit 1; }
     export DBUS_SESSION_BUS_ADDRESS="${bus%%$'\n'*}"
     pids+=("${bus##*$'\n'}")
-    if [ "$compositor" = mutter ]; then
+    if [ "$compositor" = mutter ] && mutter --help 2>&1 | grep -q -- --nested; then
         MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 mutter --nested --no-x11 --wayland-display="$WAYLAND_DISPLAY" \
+            >"$work/compositor.log" 2>&1 &
+    elif [ "$compositor" = mutter ]; then
+        # mutter 50 runs nested no more: headless, on a monitor of its own,
+        # with input through its remote-desktop interface (below).
+        headless=true
+        mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 --wayland-display="$WAYLAND_DISPLAY" \
             >"$work/compositor.log" 2>&1 &
     else
         # The installed program carries a file capability that a restricted
@@ -62,6 +74,38 @@ for _ in $(seq 300); do
 done
 if [ ! -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; then
     echo "$compositor did not come up:"; cat "$work/compositor.log"; exit 1
+fi
+if $headless; then
+    # Keys and clicks into mutter's seat through a remote-desktop session, in
+    # xdotool's words as the rest of this script speaks them.
+    coproc SEAT { python3 "$(dirname "$0")/mutter_input.py"; }
+    # Plain descriptors, which the subshells below inherit for sure.
+    exec {seat_in}>&"${SEAT[1]}" {seat_out}<&"${SEAT[0]}"
+    seat() {
+        local answer
+        echo "$*" >&"$seat_in"
+        read -r -u "$seat_out" answer || answer="the input session ended"
+        [ "$answer" = ok ] || echo "input ($*): $answer" >&2
+    }
+    read -r -u "$seat_out" started || started="no answer"
+    [ "$started" = ok ] || { echo "mutter takes no input: $started"; cat "$work/compositor.log"; exit 1; }
+    pids+=("$SEAT_PID")
+    xdotool() {
+        while [ $# -gt 0 ]; do
+            case "$1" in
+            mousemove) seat move "$2" "$3"; shift 3 ;;
+            click) seat click "$2"; shift 2 ;;
+            key)
+                shift
+                [ "$1" = --delay ] && shift 2
+                local one
+                for one in "$@"; do seat key "$one"; sleep 0.08; done
+                return
+                ;;
+            *) echo "xdotool: '$1' has no stand-in for mutter's seat" >&2; return 1 ;;
+            esac
+        done
+    }
 fi
 # Keys go to the X window under the pointer: the compositor's own.
 xdotool mousemove 1010 750
@@ -136,6 +180,52 @@ title_button() {  # title_button SURFACE N -> "X Y"
     fi
 }
 
+# The whole client area of a window is on the output and is the window's: the
+# compositor tells the window's surface that the pointer entered it at each
+# corner of that area, at the place in the surface where that corner lies.
+# A window cut short, or laid partly off the output, loses a corner. Qt's
+# title bar puts the client area 3 px in and 30 px down the surface; KDE's
+# own leaves the surface to it.
+shows_whole() {  # shows_whole NAME SURFACE WIDTH HEIGHT
+    # A window just mapped may still be placed or sized: looked at twice.
+    local problem
+    problem="$(corner_missing "$@")" && problem="$(corner_missing "$@")" || {
+        pass "$1 shows its whole $3x$4 client area"
+        return
+    }
+    fail "$1: $problem"
+}
+corner_missing() {  # corner_missing NAME SURFACE WIDTH HEIGHT: says which, or fails
+    local name="$1" surface="$2" width="$3" height="$4" origin dx=3 dy=30 corner x y line at
+    local crossing='wl_pointer@[0-9]+\.(enter|leave)\(' before
+    [ "$compositor" = kwin ] && dx=0 dy=0
+    origin="$(origin_of "$surface")" || { echo "not found on the output"; return 0; }
+    for corner in "1 1" "$((width - 2)) 1" "1 $((height - 2))" "$((width - 2)) $((height - 2))"; do
+        set -- $origin $corner
+        x=$(($1 + dx + $3)) y=$(($2 + dy + $4))
+        # From off the window onto the corner: mutter holds motion back, but
+        # every compositor says where the pointer entered.
+        before="$(count 'wl_pointer@[0-9]+\.leave\(')"
+        xdotool mousemove 1010 750
+        [[ "$(grep -E "$crossing" "$log" | tail -1)" == *".leave("* ]] ||
+            await 'wl_pointer@[0-9]+\.leave\(' $((before + 1))
+        before="$(count 'wl_pointer@[0-9]+\.enter\(')"
+        xdotool mousemove "$x" "$y"
+        await 'wl_pointer@[0-9]+\.enter\(' $((before + 1))
+        line="$(grep -E "$crossing" "$log" | tail -1)"
+        at="$(sed -nE 's/.*\.enter\([0-9]+, wl_surface@([0-9]+), ([-0-9.]+), ([-0-9.]+)\).*/\1 \2 \3/p' <<<"$line")"
+        set -- ${at:-none none none} "$3" "$4"
+        if [ "$1" != "$surface" ] || [ "${2%.*}" != $((dx + $4)) ] || [ "${3%.*}" != $((dy + $5)) ]; then
+            echo "the corner ($4, $5) of its ${width}x$height client area is not shown" \
+                "(at $x, $y the pointer is ${at:+on surface $1 at $2, $3}${at:-on no window of zykgen})"
+            xdotool mousemove 1010 750
+            return 0
+        fi
+    done
+    xdotool mousemove 1010 750
+    return 1
+}
+
 clipboard_types() { timeout 5 wl-paste --list-types 2>/dev/null; }
 # Where the compositor has no clipboard protocol for tools (weston, mutter),
 # wl-paste takes the keyboard with a window of its own and gives it back
@@ -202,6 +292,7 @@ locate_main() {
     fi
 }
 locate_main
+shows_whole "the main window" "$main_surface" 385 412
 click_main() {  # click_main X Y: a click at X, Y in the main window's surface
     xdotool mousemove $((main_x + $1)) $((main_y + $2)) click 1
     sleep 0.2
@@ -306,6 +397,11 @@ modal() {  # modal NAME OPEN_KEY
     modal_surface="$(grep -oE 'get_xdg_surface\(new id xdg_surface@[0-9]+, wl_surface@[0-9]+' "$log" | tail -1 |
         sed 's/.*wl_surface@//')"
     modal_toplevel="$toplevel"
+    # The first time each is open, whether all of it shows.
+    case "$name" in
+    "the about window") [ -n "${seen_about:-}" ] || { seen_about=1; shows_whole "$name" "$modal_surface" 407 423; } ;;
+    "the order form") [ -n "${seen_order:-}" ] || { seen_order=1; shows_whole "$name" "$modal_surface" 648 485; } ;;
+    esac
 }
 # Where a dialog that was not closed is given its leave key, after a click
 # on its title bar.
