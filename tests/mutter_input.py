@@ -43,6 +43,11 @@ class Seat:
         reply = self.call("/org/gnome/Mutter/RemoteDesktop", BUS_NAME, "CreateSession", None, "(o)")
         self.session = reply.unpack()[0]
         self.call(self.session, BUS_NAME + ".Session", "Start", None, None)
+        # mutter makes the virtual keyboard and pointer with their first
+        # event; until then its seat has neither, and windows that start
+        # then see no keyboard to be given. A Shift alone and no motion.
+        self.key("shift")
+        self.notify("NotifyPointerMotionRelative", "(dd)", 0.0, 0.0)
 
     def call(self, path, interface, method, args, reply_type):
         return self.bus.call_sync(BUS_NAME, path, interface, method, args,

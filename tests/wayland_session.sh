@@ -131,7 +131,7 @@ count() { grep -cE -e "$1" "$log"; }
 alive() { kill -0 "$zykgen" 2>/dev/null; }
 key() { xdotool key --delay 80 "$@"; sleep 0.4; }
 
-await 'wl_keyboard@[0-9]+\.enter' || { echo "zykgen's window never got the keyboard"; tail -20 "$log"; exit 1; }
+await 'get_xdg_surface\(' || { echo "zykgen made no window"; tail -20 "$log"; exit 1; }
 main_surface="$(grep -oE 'get_xdg_surface\(new id xdg_surface@[0-9]+, wl_surface@[0-9]+' "$log" | head -1 | sed 's/.*wl_surface@//')"
 
 # Where a surface lies on the output: the pointer is swept over the output
@@ -157,6 +157,16 @@ origin_of() {  # origin_of SURFACE -> "X Y"
     done
     return 1
 }
+
+# A compositor that keeps the keyboard from windows started without a
+# launcher's activation token (mutter 50) gives it on a click, as a user
+# clicks a window before typing into it: on the main window's heading.
+if ! await 'wl_keyboard@[0-9]+\.enter'; then
+    origin="$(origin_of "$main_surface")" || { echo "zykgen's window is not on the output"; exit 1; }
+    xdotool mousemove $((${origin% *} + 196)) $((${origin#* } + 60)) click 1
+    xdotool mousemove 1010 750
+    await 'wl_keyboard@[0-9]+\.enter' || { echo "zykgen's window never got the keyboard"; tail -20 "$log"; exit 1; }
+fi
 
 # The centre of the Nth title-bar button from the right. Qt's own title bar
 # (weston, mutter) draws them 18 px wide, 5 apart, 8 from the right, centred
@@ -492,19 +502,19 @@ fi
 # Qt hands the focused box's text to the compositor's input method; a
 # password in it must come marked as sensitive data (bit 0x80 of the
 # content type in force when the state is committed), which input methods
-# may neither learn nor keep.
+# may neither learn nor keep. Text input v3 commits by commit().
 hint=0 pending=0 told=0 unmarked=0
 while IFS= read -r line; do
     if [[ "$line" =~ set_content_type\(([0-9]+), ]]; then
         hint="${BASH_REMATCH[1]}"
     elif [[ "$line" =~ set_surrounding_text\(\"[A-Za-z0-9]{6,}\" ]]; then
         pending=1
-    elif [[ "$line" =~ commit_state\( ]] && [ "$pending" -eq 1 ]; then
+    elif [[ "$line" =~ (commit_state|\.commit)\( ]] && [ "$pending" -eq 1 ]; then
         pending=0
         told=$((told + 1))
         ((hint & 128)) || unmarked=$((unmarked + 1))
     fi
-done < <(grep -E -e '-> zwp_text_input_v[0-9]+@[0-9]+\.(set_content_type|set_surrounding_text|commit_state)\(' "$log")
+done < <(grep -E -e '-> zwp_text_input_v[0-9]+@[0-9]+\.(set_content_type|set_surrounding_text|commit_state|commit)\(' "$log")
 if [ "$told" -eq 0 ] && [ "$compositor" != weston ]; then
     # No input method runs there: mutter 43 speaks only text-input v3, which
     # Qt 6.4 does not, and kwin starts none unless configured. weston's
