@@ -23,25 +23,40 @@ QStringList installed(const QStringList &faces)
     return found.isEmpty() ? faces : found;
 }
 
+// Asking Qt for the installed families copies and sorts all of them, and
+// every window and printout asks for its fonts many times: the lists are
+// made once, on first use. zykgen adds no fonts of its own while it runs.
+const QStringList &families(Face face)
+{
+    static const QStringList arial = installed({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    // The bitmap face is gone from current systems; its TrueType heir and
+    // Liberation Sans share its proportions.
+    static const QStringList msSansSerif = installed(
+        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    static const QStringList courierNew = installed({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
+    switch (face) {
+    case Face::Arial:
+        return arial;
+    case Face::MsSansSerif:
+        return msSansSerif;
+    case Face::CourierNew:
+        break;
+    }
+    return courierNew;
+}
+
 } // namespace
 
 QFont designFont(Face face, qreal points, bool bold, bool italic)
 {
     QFont font;
+    font.setFamilies(families(face));
     switch (face) {
     case Face::Arial:
-        font.setFamilies(installed({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}));
-        font.setStyleHint(QFont::SansSerif);
-        break;
     case Face::MsSansSerif:
-        // The bitmap face is gone from current systems; its TrueType heir
-        // and Liberation Sans share its proportions.
-        font.setFamilies(installed({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-                                    QStringLiteral("Arial")}));
         font.setStyleHint(QFont::SansSerif);
         break;
     case Face::CourierNew:
-        font.setFamilies(installed({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")}));
         font.setStyleHint(QFont::Monospace);
         font.setFixedPitch(true);
         break;

@@ -1,6 +1,6 @@
 // The order form's text as printed, with a fixed date: laid out and painted
-// as for a printer, onto a device that keeps the text drawn instead of
-// writing a PDF (which would let only a few inputs through a short run).
+// as for a printer, onto a device that keeps where text was drawn instead
+// of writing a PDF (which would let only a few inputs through a short run).
 #include "design_font.h"
 #include "order_printout.h"
 #include "recording_device.h"
@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,15 +21,15 @@ void check(bool condition)
         std::abort();
 }
 
-QString withoutBlanks(const QString &text)
+QString withoutBlanks(QString text)
 {
-    QString kept;
-    kept.reserve(text.size());
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            kept += c;
-    }
-    return kept;
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    return text;
+}
+
+bool hasInk(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
 }
 
 const QDateTime kPrintedAt(QDate(2024, 1, 2), QTime(3, 4, 5));
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     QList<qsizetype> inkedRows(device.page() + 1);
     for (const zykgen::PaintedLine &line : painted) {
-        if (!withoutBlanks(line.text).isEmpty())
+        if (hasInk(line.text))
             ++inkedRows[line.page];
     }
     for (int page = 0; page <= device.page(); ++page)

@@ -1,7 +1,6 @@
 #include "recording_device.h"
 
 #include <QPaintEngine>
-#include <QTextItem>
 
 namespace zykgen {
 
@@ -18,9 +17,11 @@ public:
     void updateState(const QPaintEngineState &) override {}
     Type type() const override { return QPaintEngine::User; }
 
-    void drawTextItem(const QPointF &p, const QTextItem &textItem) override
+    // Not the text: Qt splits a row among fallback faces, and the parts' text
+    // is not reliable (nor needed).
+    void drawTextItem(const QPointF &p, const QTextItem &) override
     {
-        m_device.m_texts.append({m_device.m_page, p, textItem.text()});
+        m_device.m_texts.append({m_device.m_page, p});
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { ++m_device.m_otherDrawings; }
     void drawLines(const QLineF *, int) override { ++m_device.m_otherDrawings; }

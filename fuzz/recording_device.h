@@ -3,7 +3,6 @@
 #include <QList>
 #include <QPaintDevice>
 #include <QPointF>
-#include <QString>
 
 #include <memory>
 
@@ -11,15 +10,14 @@ class QPaintEngine;
 
 namespace zykgen {
 
-// A page-sized paint device that keeps the text painted on it, page by page,
-// instead of rendering it: the layout is the same as on a printer of the
-// same resolution, without the cost of writing a document.
+// A page-sized paint device that keeps where text was painted on it, page
+// by page, instead of rendering it: the layout is the same as on a printer
+// of the same resolution, without the cost of writing a document.
 class RecordingDevice : public QPaintDevice {
 public:
     struct Text {
         int page = 0;
         QPointF baseline;
-        QString text;
     };
 
     // An A4 page, margins removed, at dpi dots per inch.

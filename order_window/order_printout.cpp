@@ -4,6 +4,7 @@
 #include "version.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -97,10 +98,33 @@ bool paintPrintout(QPaintDevice &device, const std::function<bool()> &newPage, c
         qreal width = 0;
     };
     std::vector<std::unique_ptr<QTextLayout>> layouts;
-    std::vector<std::vector<Row>> rowsOf(std::size_t(lines.size()));
+    // Line i's rows are rows[firstRow[i]] up to rows[firstRow[i + 1]].
+    std::vector<Row> rows;
+    std::vector<std::size_t> firstRow;
+    rows.reserve(std::size_t(lines.size()));
+    firstRow.reserve(std::size_t(lines.size()) + 1);
+    QHash<QStringView, qsizetype> earlier;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &text = lines[i];
-        std::vector<Row> &rows = rowsOf[std::size_t(i)];
+        firstRow.push_back(rows.size());
+        // An empty line is one row without ink: no layout, which would cost
+        // as much as one of text.
+        if (text.isEmpty()) {
+            rows.push_back({});
+            continue;
+        }
+        // A line met before prints as it did there: the same text lays out
+        // the same, and laying it out again costs as much as the first time.
+        if (const auto before = earlier.constFind(text); before != earlier.cend()) {
+            const std::size_t from = firstRow[std::size_t(*before)];
+            const std::size_t to = firstRow[std::size_t(*before) + 1];
+            for (std::size_t r = from; r < to; ++r) {
+                const Row row = rows[r];
+                rows.push_back(row);
+            }
+            continue;
+        }
+        earlier.insert(text, i);
         qsizetype offset = 0;
         for (bool again = true; again;) {
             again = false;
@@ -130,17 +154,20 @@ bool paintPrintout(QPaintDevice &device, const std::function<bool()> &newPage, c
             layouts.push_back(std::move(layout));
         }
     }
+    firstRow.push_back(rows.size());
 
     // A footer alone on a page would not say which text it was printed with.
     const qsizetype together = lines.size() >= 2 ? lines.size() - 2 : lines.size();
+    if (painted)
+        painted->reserve(painted->size() + qsizetype(rows.size()));
     int page = 0;
     qreal y = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const std::vector<Row> &rows = rowsOf[std::size_t(i)];
-        for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::size_t first = firstRow[std::size_t(i)];
+        for (std::size_t r = first; r < firstRow[std::size_t(i) + 1]; ++r) {
             std::size_t kept = 1;
-            if (i == together && r == 0)
-                kept = rows.size() + rowsOf[std::size_t(i) + 1].size();
+            if (i == together && r == first)
+                kept = firstRow[std::size_t(i) + 2] - first;
             if (y > 0 && y + qreal(kept) * lineHeight > pageHeight) {
                 if (!newPage())
                     return false;

@@ -352,16 +352,17 @@ def main_checks(zykgen):
             events = ("object:text-changed:insert", "object:property-change:accessible-name") + NOTICE_EVENTS
             pyatspi.Registry.registerEventListener(listen, *events)
             pump(0.5)
-            panel = [named(main, name, role) for name, role in (("Copyright", pyatspi.ROLE_PUSH_BUTTON),
-                                                                   ("Informationen", pyatspi.ROLE_HEADING))]
+            panel = []
+            for name, role in (("Copyright", pyatspi.ROLE_PUSH_BUTTON), ("Informationen", pyatspi.ROLE_HEADING)):
+                node = named(main, name, role)
+                if check(node is not None, "%r in the information panel" % name):
+                    panel.append(node)
             for caption in ("Information schließen", "Information öffnen"):
                 folded = caption == "Information öffnen"
                 press(fold)
                 pump(1.0)
                 # Folded away, the panel is out of sight for readers too.
                 for node in panel:
-                    if node is None:
-                        continue
                     states = node.getState()
                     for state in (pyatspi.STATE_SHOWING, pyatspi.STATE_VISIBLE):
                         check(states.contains(state) != folded, "%r %s %s with the panel %s" % (

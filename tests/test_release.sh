@@ -134,12 +134,15 @@ assert not any("system-3rdparty" in i for i in packages), "system libraries list
 PY
 staged="$work/first/build-release/windows/packages/_CPack_Packages/win64/ZIP/$portable"
 touch "$staged/stray.dll"
-if python3 "$work/first/scripts/sbom.py" --version "$version" --commit "$commit" \
+# It must refuse because of that file, not for any other reason.
+if refusal=$(python3 "$work/first/scripts/sbom.py" --version "$version" --commit "$commit" \
     --deb "$work/out-first/zykgen_${version}_amd64.deb" --windows "$staged" \
     --windows-sdk "$(bash "$work/first/scripts/windows-sdk.sh")" \
-    --toolchain "$work/first/build-release/windows/toolchain-versions" >/dev/null 2>&1; then
+    --toolchain "$work/first/build-release/windows/toolchain-versions" 2>&1 >/dev/null); then
     fail "the SBOM was written for a shipped file of unknown origin"
 fi
+[[ "$refusal" == *"ship stray.dll, whose origin is not known"* ]] \
+    || fail "sbom.py did not name the shipped file of unknown origin: $refusal"
 rm "$staged/stray.dll"
 
 # The uninstaller, which the setup program writes, is signed inside it.

@@ -13,13 +13,18 @@ namespace {
 
 const QDateTime kPrintedAt(QDate(2024, 1, 2), QTime(3, 4, 5));
 
+// A PDF written in memory, as for CUPS.
+struct PdfInMemory {
+    QBuffer pdf;
+    bool opened = pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer{&pdf};
+};
+
 // How many printed lines a page holds.
 int rowsPerPage()
 {
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&pdf);
-    return int(writer.height() / QFontMetricsF(designFont(Face::CourierNew, 10), &writer).lineSpacing());
+    PdfInMemory out;
+    return int(out.writer.height() / QFontMetricsF(designFont(Face::CourierNew, 10), &out.writer).lineSpacing());
 }
 
 } // namespace
@@ -31,6 +36,7 @@ private slots:
     void ruleAndFooterOnTheLastPage_data();
     void ruleAndFooterOnTheLastPage();
     void blanksThenWideCharacterStayOnThePage();
+    void repeatedAndEmptyLinesPrintWhole();
 };
 
 void TestOrderPrintout::ruleAndFooterOnTheLastPage_data()
@@ -54,11 +60,9 @@ void TestOrderPrintout::ruleAndFooterOnTheLastPage()
         text << QStringLiteral("Zeile %1").arg(i);
     const QStringList lines = printoutLines(text.join(QLatin1Char('\n')), kPrintedAt);
 
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&pdf);
+    PdfInMemory out;
     QList<PaintedLine> painted;
-    QVERIFY(paintPrintout(writer, lines, &painted));
+    QVERIFY(paintPrintout(out.writer, lines, &painted));
 
     QCOMPARE(painted.size(), lines.size());
     const int lastPage = painted.last().page;
@@ -77,9 +81,8 @@ void TestOrderPrintout::ruleAndFooterOnTheLastPage()
 // from a fallback face) after a row's worth of blanks ran off the paper.
 void TestOrderPrintout::blanksThenWideCharacterStayOnThePage()
 {
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&pdf);
+    PdfInMemory out;
+    QPdfWriter &writer = out.writer;
     const QFontMetricsF metrics(designFont(Face::CourierNew, 10), &writer);
     // Which characters come from a wider fallback face depends on the fonts
     // installed: the first that does here.
@@ -107,6 +110,45 @@ void TestOrderPrintout::blanksThenWideCharacterStayOnThePage()
         printed[line.line] += line.text;
     }
     QCOMPARE(printed, lines);
+}
+
+// A line that comes again prints again, row for row, and an empty line as
+// one empty row, each in its place.
+void TestOrderPrintout::repeatedAndEmptyLinesPrintWhole()
+{
+    const QString wrapping = QStringLiteral("Bestellung ").repeated(30).trimmed();
+    const QStringList text = {wrapping, QString(), QStringLiteral("kurz"), wrapping, QString()};
+    const QStringList lines = printoutLines(text.join(QLatin1Char('\n')), kPrintedAt);
+
+    PdfInMemory out;
+    QList<PaintedLine> painted;
+    QVERIFY(paintPrintout(out.writer, lines, &painted));
+
+    QList<QList<PaintedLine>> rowsOf(lines.size());
+    for (const PaintedLine &line : painted)
+        rowsOf[line.line] << line;
+    QVERIFY(rowsOf[0].size() > 1);
+    QCOMPARE(rowsOf[3].size(), rowsOf[0].size());
+    for (qsizetype r = 0; r < rowsOf[0].size(); ++r) {
+        QCOMPARE(rowsOf[3][r].text, rowsOf[0][r].text);
+        QCOMPARE(rowsOf[3][r].width, rowsOf[0][r].width);
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString printed;
+        for (const PaintedLine &row : rowsOf[i])
+            printed += row.text;
+        QCOMPARE(printed, lines[i]);
+    }
+    for (const qsizetype empty : {1, 4}) {
+        QCOMPARE(rowsOf[empty].size(), 1);
+        QVERIFY(rowsOf[empty].first().text.isEmpty());
+    }
+    // All on the first page, one row after the other.
+    const qreal lineHeight = QFontMetricsF(designFont(Face::CourierNew, 10), &out.writer).lineSpacing();
+    for (qsizetype i = 0; i < painted.size(); ++i) {
+        QCOMPARE(painted[i].page, 0);
+        QCOMPARE(painted[i].top, qreal(i) * lineHeight);
+    }
 }
 
 QTEST_MAIN(TestOrderPrintout)

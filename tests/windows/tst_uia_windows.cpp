@@ -490,14 +490,21 @@ void TestUiaWindows::generatingIsAnnounced()
                                     .arg(UIA_Text_TextChangedEventId)
                                     .arg(UIA_EditControlTypeId);
     QVERIFY2(seen.contains(textChanged), "the password box's text change did not reach the reader");
+    const QString notification = QStringLiteral("%1 from ").arg(UIA_NotificationEventId);
+    const QString fromWindow = notification
+        + QStringLiteral("%1 [%2]").arg(window.windowTitle()).arg(UIA_WindowControlTypeId);
+    bool notified = false;
     for (const QString &event : seen) {
-        if (event.startsWith(QString::number(UIA_NotificationEventId)))
-            QCOMPARE(event,
-                     QStringLiteral("%1 from %2 [%3]")
-                         .arg(UIA_NotificationEventId)
-                         .arg(window.windowTitle())
-                         .arg(UIA_WindowControlTypeId));
+        if (event.startsWith(notification)) {
+            notified = true;
+            QCOMPARE(event, fromWindow);
+        }
     }
+    // Said in the output, so that a pass is not read as the notification
+    // having been seen.
+    if (!notified)
+        qInfo("not checked: the notification with the new password; none reached the reader "
+              "(Wine 10's UiaRaiseNotificationEvent passes nothing on)");
 }
 
 QTEST_MAIN(TestUiaWindows)
