@@ -2,11 +2,12 @@
 # zykgen on Qt's wayland plug-in under a real compositor on
 # private_display.sh's X server, which gives the compositor a seat that
 # xdotool's keys and clicks reach: weston (its X11 back end), GNOME's mutter
-# (nested) or KDE's kwin_wayland (its X11 back end). What was copied is read
+# (nested) or KDE's kwin_wayland (its X11 back end; kwin-qt-title: with no
+# title bar of its own, which leaves it to Qt). What was copied is read
 # with wl-paste; the protocol (parents, selections, errors) from zykgen's
 # WAYLAND_DEBUG log. PLATFORM is the Qt plug-in to run on (default wayland;
 # Qt ships others, such as wayland-egl, that speak the same protocol).
-#   private_display.sh wayland_session.sh PROGRAM [PLATFORM] [weston|mutter|kwin]
+#   private_display.sh wayland_session.sh PROGRAM [PLATFORM] [weston|mutter|kwin|kwin-qt-title]
 set -uo pipefail
 
 program="$1"
@@ -30,6 +31,12 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The desktops' compositors keep settings and want a session bus: their own.
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export WAYLAND_DISPLAY=zykgen-test
+qt_title_wanted=false
+if [ "$compositor" = kwin-qt-title ]; then
+    mkdir -p "$XDG_CONFIG_HOME"
+    printf '[org.kde.kdecoration2]\nNoPlugin=true\n' >"$XDG_CONFIG_HOME/kwinrc"
+    compositor=kwin qt_title_wanted=true
+fi
 case "$compositor" in
 weston)
     weston --backend=x11-backend.so --socket="$WAYLAND_DISPLAY" --width=1024 --height=768 --idle-time=0 \
@@ -54,7 +61,7 @@ mutter | kwin)
     fi
     pids+=($!)
     ;;
-*) echo "unknown compositor '$compositor' (weston, mutter, kwin)"; exit 2 ;;
+*) echo "unknown compositor '$compositor' (weston, mutter, kwin, kwin-qt-title)"; exit 2 ;;
 esac
 for _ in $(seq 300); do
     [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
@@ -67,6 +74,10 @@ fi
 xdotool mousemove 1010 750
 
 log="$work/zykgen.log"
+# Started as a launcher starts it: with an activation token from the
+# compositor, where it hands them out. KWin 6 gives the keyboard to no new
+# window without one.
+token="$(python3 "$(dirname "$0")/activation_token.py")" && export XDG_ACTIVATION_TOKEN="$token"
 # The log in libwayland 1.21's spelling, which the checks read: 1.23 writes
 # wl_keyboard#12 for wl_keyboard@12 and adds the queue's name in braces.
 QT_QPA_PLATFORM="$platform" WAYLAND_DEBUG=1 "$program" \
@@ -89,6 +100,13 @@ key() { xdotool key --delay 80 "$@"; sleep 0.4; }
 
 await 'wl_keyboard@[0-9]+\.enter' || { echo "zykgen's window never got the keyboard"; tail -20 "$log"; exit 1; }
 main_surface="$(grep -oE 'get_xdg_surface\(new id xdg_surface@[0-9]+, wl_surface@[0-9]+' "$log" | head -1 | sed 's/.*wl_surface@//')"
+# Who draws the title bar: the compositor where it says so (KWin with a
+# decoration of its own, Breeze), Qt otherwise.
+framed_by_compositor=false
+grep -qE 'zxdg_toplevel_decoration_v1@[0-9]+\.configure\(2\)' "$log" && framed_by_compositor=true
+if $qt_title_wanted && $framed_by_compositor; then
+    echo "kwin drew a title bar of its own, not left to Qt"; exit 1
+fi
 
 # Where a surface lies on the output: the pointer is swept over the output
 # until the surface has it (entered now or before, as a maximized window
@@ -119,7 +137,7 @@ origin_of() {  # origin_of SURFACE -> "X Y"
 # in a bar of 28; KWin's (Breeze, drawn by the compositor above the surface)
 # 30 apart, the first 18 from the right, 17 above the surface.
 title_bar_y() {  # title_bar_y SURFACE_Y -> the title bar's middle
-    if [ "$compositor" = kwin ]; then echo $(($1 - 17)); else echo $(($1 + 14)); fi
+    if $framed_by_compositor; then echo $(($1 - 17)); else echo $(($1 + 14)); fi
 }
 title_button() {  # title_button SURFACE N -> "X Y"
     local surface="$1" n="$2" origin width xdg
@@ -129,11 +147,66 @@ title_button() {  # title_button SURFACE N -> "X Y"
     width="$(grep -E "xdg_surface@$xdg\.set_window_geometry" "$log" | tail -1 |
         sed -E 's/.*\(([-0-9]+), ([-0-9]+), ([0-9]+), ([0-9]+)\).*/\3/')"
     set -- $origin
-    if [ "$compositor" = kwin ]; then
+    if $framed_by_compositor; then
         echo "$(($1 + width - 18 - (n - 1) * 30)) $(title_bar_y "$2")"
     else
         echo "$(($1 + width - 8 - 9 - (n - 1) * 23)) $(title_bar_y "$2")"
     fi
+}
+
+# How much of a window's inside the compositor shows, from a screenshot of
+# its output (the X server's screen, the output at its top left): the inside
+# less the rows and columns at its edges that show only the desktop's colour
+# (the output's bottom left corner), as the part of a window cut off does.
+inside_seen() {  # inside_seen SURFACE WIDTH HEIGHT -> "WIDTH HEIGHT"
+    local origin width="$2" height="$3"
+    origin="$(origin_of "$1")" || return 1
+    set -- $origin
+    $framed_by_compositor || set -- $(($1 + 3)) $(($2 + 30))
+    xdotool mousemove 1010 750
+    import -window root -depth 8 ppm:- 2>/dev/null | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    start = at
+    while not data[at:at + 1].isspace():
+        at += 1
+    fields.append(data[start:at])
+screen_width, screen_height = int(fields[1]), int(fields[2])
+pixels = data[at + 1:]
+def pixel(x, y):
+    if 0 <= x < screen_width and 0 <= y < screen_height:
+        return pixels[3 * (y * screen_width + x):3 * (y * screen_width + x) + 3]
+    return None
+desktop = pixel(0, 767)
+x, y, width, height = (int(a) for a in sys.argv[1:])
+def desktop_row(r):
+    return all(pixel(x + c, y + r) in (desktop, None) for c in range(width))
+def desktop_column(c):
+    return all(pixel(x + c, y + r) in (desktop, None) for r in range(height))
+rows = [r for r in range(height) if not desktop_row(r)]
+columns = [c for c in range(width) if not desktop_column(c)]
+if not rows or not columns:
+    print(0, 0)
+else:
+    print(columns[-1] - columns[0] + 1, rows[-1] - rows[0] + 1)
+' "$1" "$2" "$width" "$height"
+}
+# The whole inside of a window is on screen, once it is drawn.
+shows_whole() {  # shows_whole NAME SURFACE WIDTH HEIGHT
+    local name="$1" surface="$2" width="$3" height="$4" seen=""
+    for _ in $(seq 20); do
+        seen="$(inside_seen "$surface" "$width" "$height")" || break
+        if [ "$seen" = "$width $height" ]; then
+            pass "$name shows its whole inside (${width}x$height)"
+            return
+        fi
+        sleep 0.2
+    done
+    fail "$name shows ${seen/ /x} of its ${width}x$height inside"
 }
 
 clipboard_types() { timeout 5 wl-paste --list-types 2>/dev/null; }
@@ -197,11 +270,12 @@ locate_main() {
     local origin
     origin="$(origin_of "$main_surface")" || { echo "main window not found on the output"; exit 1; }
     main_x="${origin% *}" main_y="${origin#* }"
-    if [ "$compositor" = kwin ]; then
+    if $framed_by_compositor; then
         main_x=$((main_x - 3)) main_y=$((main_y - 30))
     fi
 }
 locate_main
+shows_whole "the main window" "$main_surface" 385 412
 click_main() {  # click_main X Y: a click at X, Y in the main window's surface
     xdotool mousemove $((main_x + $1)) $((main_y + $2)) click 1
     sleep 0.2
@@ -367,8 +441,13 @@ closes() {  # closes NAME OPEN_KEY LEAVE_KEY HOW
         leave_anyway "$leave_key"
     fi
 }
-for dialog in "the about window:alt+c:alt+o" "the order form:alt+w:alt+z"; do
-    IFS=: read -r name open_key leave_key <<<"$dialog"
+# Each dialog's inside is its size on X11.
+for dialog in "the about window:alt+c:alt+o:407:423" "the order form:alt+w:alt+z:648:485"; do
+    IFS=: read -r name open_key leave_key width height <<<"$dialog"
+    if focus_main && modal "$name" "$open_key"; then
+        shows_whole "$name" "$modal_surface" "$width" "$height"
+        leave_anyway "$leave_key"
+    fi
     closes "$name" "$open_key" "$leave_key" leave-after-click
     closes "$name" "$open_key" "$leave_key" close-button
     # weston closes windows by no key of its own.
