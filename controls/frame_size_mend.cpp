@@ -13,11 +13,10 @@ namespace zykgen {
 
 namespace {
 
-// The Qt versions seen to shrink a window so.
+// Seen in Qt 6.4 and 6.8; 6.11 keeps the window's size itself.
 bool qtShrinksToItsFrame()
 {
-    const QVersionNumber qt = QLibraryInfo::version();
-    return qt >= QVersionNumber(6, 4) && qt < QVersionNumber(6, 12);
+    return QLibraryInfo::version() < QVersionNumber(6, 11);
 }
 
 class FrameSizeMend : public QObject {
