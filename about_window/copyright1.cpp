@@ -5,6 +5,7 @@
 #include "centre_on_screen.h"
 #include "design_font.h"
 #include "form_helpers.h"
+#include "frame_size_mend.h"
 #include "label3d.h"
 #include "maker.h"
 #include "maker_logo.h"
@@ -69,6 +70,7 @@ copyright1::copyright1()
     setAutoFillBackground(true);
     resize(fromTwips(kClientWidth), fromTwips(kClientHeight));
     centreOnScreen(this);
+    keepSizeWhenQtFrames(this);
 
     // Picture boxes size themselves to their picture from their top-left corner.
     auto *Picture2 = placed(new PictureBox(this), "Picture2", 360, 360, 540, 540);

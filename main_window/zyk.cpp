@@ -7,6 +7,7 @@
 #include "copyright1.h"
 #include "design_font.h"
 #include "form_helpers.h"
+#include "frame_size_mend.h"
 #include "label3d.h"
 #include "maker.h"
 #include "modal_owner.h"
@@ -94,6 +95,7 @@ zyk::zyk(RandomSource &random, QWidget *parent)
     m_height = fromTwips(6180);
     resize(fromTwips(5775), m_height);
     centreOnScreen(this);
+    keepSizeWhenQtFrames(this);
 
     createLeftArea();
     createPanel();

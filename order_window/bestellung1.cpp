@@ -4,6 +4,7 @@
 #include "centre_on_screen.h"
 #include "design_font.h"
 #include "form_helpers.h"
+#include "frame_size_mend.h"
 #include "modal_owner.h"
 #include "print_job.h"
 #include "order_text.h"
@@ -27,6 +28,7 @@ bestellung1::bestellung1(const QString &folder)
     setFont(designFont(Face::MsSansSerif, 8.25));
     resize(fromTwips(9720), fromTwips(7275));
     centreOnScreen(this);
+    keepSizeWhenQtFrames(this);
 
     Text1 = placed(new QPlainTextEdit(QStringLiteral("Bestellformular"), this), "Text1", 240, 120, 6855, 6975);
     Text1->setAccessibleName(QStringLiteral("Bestellformular"));

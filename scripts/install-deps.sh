@@ -105,11 +105,10 @@ for stage in "$@"; do
         install_missing -- "libfuzzer-$llvm-dev" "libclang-rt-$llvm-dev"
         # GNOME's and KDE's compositors for the Wayland session, where it
         # drives them: mutter nested (43, 48) or headless (50), kwin on its X11
-        # back end (5.27, 6.7) with KDE's own title bar
+        # back end (5.27, 6.3, 6.7) with KDE's own title bar (and once told to
+        # leave it to Qt)
         case "${ZYK_DEBIAN_SYSTEM:-$(. /etc/os-release && echo "$VERSION_CODENAME")}" in
-        bookworm) install_missing --no-install-recommends -- mutter kwin-wayland kwin-style-breeze ;;
-        trixie) install_missing --no-install-recommends -- mutter ;;
-        testing) install_missing --no-install-recommends -- mutter kwin-wayland kwin-style-breeze ;;
+        bookworm | trixie | testing) install_missing --no-install-recommends -- mutter kwin-wayland kwin-style-breeze ;;
         esac
         ;;
     windows) install_missing -- "${stage_windows[@]}" ;;

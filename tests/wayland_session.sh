@@ -3,11 +3,13 @@
 # private_display.sh's X server, which gives the compositor a seat that
 # xdotool's keys and clicks reach: weston (its X11 back end), GNOME's mutter
 # (nested; from mutter 50 on headless, with keys and clicks through its
-# remote-desktop interface) or KDE's kwin_wayland (its X11 back end). What was copied is read
+# remote-desktop interface) or KDE's kwin_wayland (its X11 back end;
+# kwin-qt-title: with no title bar of its own, which leaves it to Qt). What
+# was copied is read
 # with wl-paste; the protocol (parents, selections, errors) from zykgen's
 # WAYLAND_DEBUG log. PLATFORM is the Qt plug-in to run on (default wayland;
 # Qt ships others, such as wayland-egl, that speak the same protocol).
-#   private_display.sh wayland_session.sh PROGRAM [PLATFORM] [weston|mutter|kwin]
+#   private_display.sh wayland_session.sh PROGRAM [PLATFORM] [weston|mutter|kwin|kwin-qt-title]
 set -uo pipefail
 
 program="$1"
@@ -32,6 +34,12 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The desktops' compositors keep settings and want a session bus: their own.
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export WAYLAND_DISPLAY=zykgen-test
+qt_title_wanted=false
+if [ "$compositor" = kwin-qt-title ]; then
+    mkdir -p "$XDG_CONFIG_HOME"
+    printf '[org.kde.kdecoration2]\nNoPlugin=true\n' >"$XDG_CONFIG_HOME/kwinrc"
+    compositor=kwin qt_title_wanted=true
+fi
 case "$compositor" in
 weston)
     # No on-screen keyboard: it would cover the windows' lower part, where
@@ -66,7 +74,7 @@ mutter | kwin)
     fi
     pids+=($!)
     ;;
-*) echo "unknown compositor '$compositor' (weston, mutter, kwin)"; exit 2 ;;
+*) echo "unknown compositor '$compositor' (weston, mutter, kwin, kwin-qt-title)"; exit 2 ;;
 esac
 for _ in $(seq 300); do
     [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
@@ -111,6 +119,10 @@ fi
 xdotool mousemove 1010 750
 
 log="$work/zykgen.log"
+# Started as a launcher starts it: with an activation token from the
+# compositor, where it hands them out. KWin 6 gives the keyboard to no new
+# window without one.
+token="$(python3 "$(dirname "$0")/activation_token.py")" && export XDG_ACTIVATION_TOKEN="$token"
 # The log in libwayland 1.21's spelling, which the checks read: 1.23 writes
 # wl_keyboard#12 for wl_keyboard@12 and adds the queue's name in braces.
 QT_QPA_PLATFORM="$platform" WAYLAND_DEBUG=1 "$program" \
@@ -133,7 +145,6 @@ key() { xdotool key --delay 80 "$@"; sleep 0.4; }
 
 await 'get_xdg_surface\(' || { echo "zykgen made no window"; tail -20 "$log"; exit 1; }
 main_surface="$(grep -oE 'get_xdg_surface\(new id xdg_surface@[0-9]+, wl_surface@[0-9]+' "$log" | head -1 | sed 's/.*wl_surface@//')"
-
 # Where a surface lies on the output: the pointer is swept over the output
 # until the surface has it (entered now or before, as a maximized window
 # has it everywhere) and reports where, which is subtracted.
@@ -168,12 +179,20 @@ if ! await 'wl_keyboard@[0-9]+\.enter'; then
     await 'wl_keyboard@[0-9]+\.enter' || { echo "zykgen's window never got the keyboard"; tail -20 "$log"; exit 1; }
 fi
 
+# Who draws the title bar: the compositor where it says so (KWin with a
+# decoration of its own, Breeze), Qt otherwise.
+framed_by_compositor=false
+grep -qE 'zxdg_toplevel_decoration_v1@[0-9]+\.configure\(2\)' "$log" && framed_by_compositor=true
+if $qt_title_wanted && $framed_by_compositor; then
+    echo "kwin drew a title bar of its own, not left to Qt"; exit 1
+fi
+
 # The centre of the Nth title-bar button from the right. Qt's own title bar
 # (weston, mutter) draws them 18 px wide, 5 apart, 8 from the right, centred
 # in a bar of 28; KWin's (Breeze, drawn by the compositor above the surface)
 # 30 apart, the first 18 from the right, 17 above the surface.
 title_bar_y() {  # title_bar_y SURFACE_Y -> the title bar's middle
-    if [ "$compositor" = kwin ]; then echo $(($1 - 17)); else echo $(($1 + 14)); fi
+    if $framed_by_compositor; then echo $(($1 - 17)); else echo $(($1 + 14)); fi
 }
 title_button() {  # title_button SURFACE N -> "X Y"
     local surface="$1" n="$2" origin width xdg
@@ -183,7 +202,7 @@ title_button() {  # title_button SURFACE N -> "X Y"
     width="$(grep -E "xdg_surface@$xdg\.set_window_geometry" "$log" | tail -1 |
         sed -E 's/.*\(([-0-9]+), ([-0-9]+), ([0-9]+), ([0-9]+)\).*/\3/')"
     set -- $origin
-    if [ "$compositor" = kwin ]; then
+    if $framed_by_compositor; then
         echo "$(($1 + width - 18 - (n - 1) * 30)) $(title_bar_y "$2")"
     else
         echo "$(($1 + width - 8 - 9 - (n - 1) * 23)) $(title_bar_y "$2")"
@@ -196,19 +215,10 @@ title_button() {  # title_button SURFACE N -> "X Y"
 # A window cut short, or laid partly off the output, loses a corner. Qt's
 # title bar puts the client area 3 px in and 30 px down the surface; KDE's
 # own leaves the surface to it.
-shows_whole() {  # shows_whole NAME SURFACE WIDTH HEIGHT
-    # A window just mapped may still be placed or sized: looked at twice.
-    local problem
-    problem="$(corner_missing "$@")" && problem="$(corner_missing "$@")" || {
-        pass "$1 shows its whole $3x$4 client area"
-        return
-    }
-    fail "$1: $problem"
-}
 corner_missing() {  # corner_missing NAME SURFACE WIDTH HEIGHT: says which, or fails
     local name="$1" surface="$2" width="$3" height="$4" origin dx=3 dy=30 corner x y line at
     local crossing='wl_pointer@[0-9]+\.(enter|leave)\(' before
-    [ "$compositor" = kwin ] && dx=0 dy=0
+    $framed_by_compositor && dx=0 dy=0
     origin="$(origin_of "$surface")" || { echo "not found on the output"; return 0; }
     for corner in "1 1" "$((width - 2)) 1" "1 $((height - 2))" "$((width - 2)) $((height - 2))"; do
         set -- $origin $corner
@@ -234,6 +244,69 @@ corner_missing() {  # corner_missing NAME SURFACE WIDTH HEIGHT: says which, or f
     done
     xdotool mousemove 1010 750
     return 1
+}
+# How much of a window's inside the compositor shows, from a screenshot of
+# its output (the X server's screen, the output at its top left): the inside
+# less the rows and columns at its edges that show only the desktop's colour
+# (the output's bottom left corner), as the part of a window cut off does.
+inside_seen() {  # inside_seen SURFACE WIDTH HEIGHT -> "WIDTH HEIGHT"
+    local origin width="$2" height="$3"
+    origin="$(origin_of "$1")" || return 1
+    set -- $origin
+    $framed_by_compositor || set -- $(($1 + 3)) $(($2 + 30))
+    xdotool mousemove 1010 750
+    import -window root -depth 8 ppm:- 2>/dev/null | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    start = at
+    while not data[at:at + 1].isspace():
+        at += 1
+    fields.append(data[start:at])
+screen_width, screen_height = int(fields[1]), int(fields[2])
+pixels = data[at + 1:]
+def pixel(x, y):
+    if 0 <= x < screen_width and 0 <= y < screen_height:
+        return pixels[3 * (y * screen_width + x):3 * (y * screen_width + x) + 3]
+    return None
+desktop = pixel(0, 767)
+x, y, width, height = (int(a) for a in sys.argv[1:])
+def desktop_row(r):
+    return all(pixel(x + c, y + r) in (desktop, None) for c in range(width))
+def desktop_column(c):
+    return all(pixel(x + c, y + r) in (desktop, None) for r in range(height))
+rows = [r for r in range(height) if not desktop_row(r)]
+columns = [c for c in range(width) if not desktop_column(c)]
+if not rows or not columns:
+    print(0, 0)
+else:
+    print(columns[-1] - columns[0] + 1, rows[-1] - rows[0] + 1)
+' "$1" "$2" "$width" "$height"
+}
+shows_whole() {  # shows_whole NAME SURFACE WIDTH HEIGHT
+    local name="$1" surface="$2" width="$3" height="$4" problem seen=""
+    # A window just mapped may still be placed or sized: looked at twice.
+    if problem="$(corner_missing "$@")" && problem="$(corner_missing "$@")"; then
+        fail "$name: $problem"
+        return
+    fi
+    # Where the compositor draws into the private X server, its picture too,
+    # once the window is drawn.
+    if ! $headless; then
+        for _ in $(seq 20); do
+            seen="$(inside_seen "$surface" "$width" "$height")" || break
+            [ "$seen" = "$width $height" ] && break
+            sleep 0.2
+        done
+        if [ "$seen" != "$width $height" ]; then
+            fail "$name shows ${seen/ /x} of its ${width}x$height client area on screen"
+            return
+        fi
+    fi
+    pass "$name shows its whole ${width}x$height client area"
 }
 
 clipboard_types() { timeout 5 wl-paste --list-types 2>/dev/null; }
@@ -297,7 +370,7 @@ locate_main() {
     local origin
     origin="$(origin_of "$main_surface")" || { echo "main window not found on the output"; exit 1; }
     main_x="${origin% *}" main_y="${origin#* }"
-    if [ "$compositor" = kwin ]; then
+    if $framed_by_compositor; then
         main_x=$((main_x - 3)) main_y=$((main_y - 30))
     fi
 }
@@ -407,11 +480,6 @@ modal() {  # modal NAME OPEN_KEY
     modal_surface="$(grep -oE 'get_xdg_surface\(new id xdg_surface@[0-9]+, wl_surface@[0-9]+' "$log" | tail -1 |
         sed 's/.*wl_surface@//')"
     modal_toplevel="$toplevel"
-    # The first time each is open, whether all of it shows.
-    case "$name" in
-    "the about window") [ -n "${seen_about:-}" ] || { seen_about=1; shows_whole "$name" "$modal_surface" 407 423; } ;;
-    "the order form") [ -n "${seen_order:-}" ] || { seen_order=1; shows_whole "$name" "$modal_surface" 648 485; } ;;
-    esac
 }
 # Where a dialog that was not closed is given its leave key, after a click
 # on its title bar.
@@ -473,8 +541,13 @@ closes() {  # closes NAME OPEN_KEY LEAVE_KEY HOW
         leave_anyway "$leave_key"
     fi
 }
-for dialog in "the about window:alt+c:alt+o" "the order form:alt+w:alt+z"; do
-    IFS=: read -r name open_key leave_key <<<"$dialog"
+# Each dialog's inside is its size on X11.
+for dialog in "the about window:alt+c:alt+o:407:423" "the order form:alt+w:alt+z:648:485"; do
+    IFS=: read -r name open_key leave_key width height <<<"$dialog"
+    if focus_main && modal "$name" "$open_key"; then
+        shows_whole "$name" "$modal_surface" "$width" "$height"
+        leave_anyway "$leave_key"
+    fi
     closes "$name" "$open_key" "$leave_key" leave-after-click
     closes "$name" "$open_key" "$leave_key" close-button
     # weston closes windows by no key of its own.
