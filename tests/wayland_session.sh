@@ -381,9 +381,22 @@ click_main() {  # click_main X Y: a click at X, Y in the main window's surface
     sleep 0.2
     xdotool mousemove 1010 750
 }
+# Whether the main window holds the keyboard now: the last keyboard
+# enter or leave zykgen was told of.
+keyboard_on_main() {
+    local last
+    last="$(grep -E 'wl_keyboard@[0-9]+\.(enter|leave)\(' "$log" | tail -1)"
+    [[ "$last" == *".enter("*"wl_surface@$main_surface,"* ]]
+}
 # weston gives the keyboard back to a window only when it is clicked (after
-# wl-paste's own window, after a modal window): a click on the heading.
-focus_main() { click_main 196 60; }
+# wl-paste's own window, after a modal window): a click on the heading, and
+# the keyboard's arrival awaited, for keys pressed before it go elsewhere.
+focus_main() {
+    local _
+    click_main 196 60
+    for _ in $(seq 30); do keyboard_on_main && return 0; sleep 0.1; done
+    return 0
+}
 fresh() {
     focus_main
     key alt+g
@@ -563,10 +576,13 @@ key alt+i
 sleep 0.5
 if alive && [ "$(last_width)" -lt 500 ]; then pass "Alt+I folds again"; else fail "Alt+I did not fold again"; fi
 focus_main
+keys_before="$(count 'wl_keyboard@[0-9]+\.key\(')"
 key alt+p
-for _ in $(seq 50); do alive || break; sleep 0.1; done
+for _ in $(seq 100); do alive || break; sleep 0.1; done
 if alive; then
-    fail "Alt+P did not end zykgen"
+    keys_after="$(count 'wl_keyboard@[0-9]+\.key\(')"
+    keyboard="$(grep -E 'wl_keyboard@[0-9]+\.(enter|leave)\(' "$log" | tail -1 | sed -E 's/^\[[^]]*\] *//' | cut -c1-60)"
+    fail "Alt+P did not end zykgen ($((keys_after - keys_before)) key events reached it; keyboard: $keyboard)"
 else
     wait "$zykgen"
     status=$?
