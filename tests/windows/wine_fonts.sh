@@ -40,8 +40,14 @@ fi
 zyk_font_set="${WINEPREFIX:?set WINEPREFIX first}.fonts"
 mkdir -p "$zyk_font_set/faces" "$zyk_font_set/cache"
 for zyk_file in "${zyk_wine_font_files[@]}"; do
+    # Left alone when right: a changed folder makes fontconfig read it again.
+    [ "$(readlink "$zyk_font_set/faces/$zyk_file")" != "$zyk_wine_fonts/$zyk_file" ] || continue
     ln -sfn "$zyk_wine_fonts/$zyk_file" "$zyk_font_set/$zyk_file.$$"
     mv -fT "$zyk_font_set/$zyk_file.$$" "$zyk_font_set/faces/$zyk_file"
+done
+# Nothing else: a build folder may keep the set of an older list.
+for zyk_file in "$zyk_font_set"/faces/*; do
+    [[ " ${zyk_wine_font_files[*]} " == *" ${zyk_file##*/} "* ]] || rm -f "$zyk_file"
 done
 {
     echo '<?xml version="1.0"?>'
