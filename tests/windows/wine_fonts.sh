@@ -6,7 +6,7 @@
 # font fontconfig lists at each start: thousands on a desktop machine, seconds
 # and hundreds of MB per program, and results that depend on what is there.
 # Sets FONTCONFIG_FILE (made beside the prefix) and zyk_wine_fonts, the
-# folder the faces come from; fails if a face is missing.
+# folder of links to the faces; fails if a face is missing.
 
 zyk_wine_font_files=(
     LiberationSans-Regular.ttf LiberationSans-Bold.ttf LiberationSans-Italic.ttf LiberationSans-BoldItalic.ttf
