@@ -24,6 +24,9 @@ cc -O2 -o "$work/bench_startup" "$source/bench/startup.c" $(pkg-config --cflags 
 cmake --install "$build" --prefix "$work/deploy" --strip >/dev/null
 cp "$build/bare_window.exe" "$build/bare_window_text.exe" "$work/deploy/"
 export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The tests' font set, not the machine's fonts: Wine's DirectWrite opens each
+# font it is given at every start, so the figures would measure the machine.
+source "$source/tests/windows/wine_fonts.sh"
 for program in zykgen bare_window bare_window_text; do
     printf '#!/bin/sh\nexec wine "%s"\n' "$work/deploy/$program.exe" >"$work/$program"
     chmod +x "$work/$program"
@@ -33,6 +36,10 @@ wineboot --init >/dev/null 2>&1
 wineserver -w
 # One Wine server for all runs, started before them, so no run pays for it.
 wineserver -p >/dev/null 2>&1
+echo "== font set (tests/windows/wine_fonts.sh), besides Wine's own fonts:"
+fc-list --format '%{family[0]} %{style[0]}\t%{file}\n' | sort | while IFS=$'\t' read -r face file; do
+    echo "   $face: $(readlink -f "$file")"
+done
 echo "== zykgen.exe against a bare window (Wine $(wine --version))"
 "$work/bench_startup" "$runs" "$work/zykgen" "$work/bare_window"
 echo "== zykgen.exe against a bare window with one line of text (fonts loaded)"

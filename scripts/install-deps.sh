@@ -44,9 +44,10 @@ stage_test=(
 stage_windows=(
     # the Debian 13 system the Windows programs are built in (scripts/debian.sh);
     # Wine to run and test them, a window manager and X server for that; the
-    # MinGW-w64 binutils to read their imports, unzip to test the portable zip
+    # MinGW-w64 binutils to read their imports, unzip to test the portable zip;
+    # the only fonts Wine is given there (tests/windows/wine_fonts.sh)
     debootstrap debian-archive-keyring binutils-mingw-w64-x86-64
-    wine wine64 xvfb xauth openbox x11-utils xdotool unzip
+    wine wine64 xvfb xauth openbox x11-utils xdotool unzip fonts-liberation2
 )
 stage_cross=(
     # cross-building the Windows programs (in the Debian 13 system): MinGW-w64

@@ -22,6 +22,17 @@ check "order form deployed byte for byte" cmp "$source/order_window/bestellung.t
 # --- a fresh Wine prefix and a display ----------------------------------------
 source "$source/tests/windows/wine_session.sh"
 
+# Windows' font table, which DirectWrite (and so Qt) reads: the faces the
+# windows and the printout are drawn in, and no font of this machine beyond
+# the font set (Wine's own are listed by bare file name).
+wine reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' | tr -d '\r' >"$work/fonts"
+for face in "Liberation Sans" "Liberation Sans Bold" "Liberation Sans Bold Italic" "Liberation Mono"; do
+    check "Windows has the font $face" grep -qE "^ +$face \(TrueType\) +REG_SZ +" "$work/fonts"
+done
+set_folder="Z:${zyk_wine_fonts//\//\\}\\"
+check "Windows has no font from outside Wine but the font set" \
+    bash -c '! grep -E "REG_SZ +[A-Za-z]:" "$0" | grep -vF "REG_SZ    $1"' "$work/fonts" "$set_folder"
+
 # Every DLL that a deployed file imports is deployed or Windows' own. API
 # sets (api-ms-…) are names that Windows itself maps onto its DLLs.
 system32="$WINEPREFIX/drive_c/windows/system32"

@@ -14,17 +14,10 @@ done
 export WINEPATH
 shift 2
 export WINEDEBUG=-all
+source "$(dirname "${BASH_SOURCE[0]}")/wine_fonts.sh"
 # Qt's offscreen platform on Windows reads fonts from one folder, not from
-# the system: the Liberation fonts of the machine the tests run on, as on
-# Linux (Debian 12 keeps them in liberation2/, Debian 13 in liberation/).
-if [ -z "${QT_QPA_FONTDIR:-}" ]; then
-    for folder in /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation; do
-        if [ -f "$folder/LiberationSans-Regular.ttf" ]; then
-            export QT_QPA_FONTDIR="Z:$folder"
-            break
-        fi
-    done
-fi
+# the system: the same font set.
+export QT_QPA_FONTDIR="${QT_QPA_FONTDIR:-Z:$zyk_wine_fonts}"
 # Wine keeps the host's QT_* variables from Windows programs and hands them
 # WINEQT_* under the plain name instead (QT_QPA_PLATFORM=offscreen, …).
 while IFS= read -r name; do

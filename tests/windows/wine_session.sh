@@ -4,6 +4,7 @@
 # Needs $work, $probe and check (tests/check.sh).
 
 export WINEPREFIX="$work/wine" WINEDEBUG=-all
+source "$(dirname "${BASH_SOURCE[0]}")/wine_fonts.sh"
 # Unix file names (umlauts) are UTF-8 for Wine, whatever the caller's locale.
 export LANG=C.UTF-8
 # No Mono or Gecko installer dialogs, and no menu entries or icons written
