@@ -101,7 +101,10 @@ private:
         if (focus != m_owner || !m_modal->isVisible())
             return;
         m_modal->activateWindow();
-        // Qt's own idea of the active window decides whose access keys apply.
+        // Qt matches access keys in the window it holds active, which follows
+        // the compositor: the blocked owner's would apply until the compositor
+        // grants the request above, if it does. Qt 6.4 to 6.11 have no other
+        // call that sets it (deprecated since 6.5 in favour of the request).
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED
         QApplication::setActiveWindow(m_modal);
