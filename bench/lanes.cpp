@@ -7,9 +7,9 @@
 #include "bulk_random_source.h"
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -57,8 +57,8 @@ int main(int argc, char **argv)
         BulkRandomSource::BlockFiller filler;
     } sources[] = {{"blocks made before", fromMade}, {"system blocks", BulkRandomSource::fillFromSystem}};
     for (const auto &source : sources) {
-        std::printf("%zu million characters, kind 1, from %s (median of %d):\n", kCharacters / 1'000'000,
-                    source.name, kRounds);
+        std::printf("%zu million characters, kind 1, from %s (median of %d):\n", kCharacters / 1'000'000, source.name,
+                    kRounds);
         const double plain = medianMilliseconds(Lanes::None, source.filler);
         for (Lanes lanes : {Lanes::None, Lanes::Sse2, Lanes::Avx2, Lanes::Avx512}) {
             if (!BulkRandomSource::canRun(lanes)) {

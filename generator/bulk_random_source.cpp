@@ -114,7 +114,8 @@ struct Sse2Lanes {
         const auto all = [](int value) { return _mm_set1_epi16(static_cast<short>(value)); };
         // 0 to 51 into A to Z, a to z
         const auto letters = [&all](__m128i index) {
-            return _mm_add_epi16(_mm_add_epi16(index, all('A')), _mm_and_si128(_mm_cmpgt_epi16(index, all(25)), all(6)));
+            return _mm_add_epi16(_mm_add_epi16(index, all('A')),
+                                 _mm_and_si128(_mm_cmpgt_epi16(index, all(25)), all(6)));
         };
         const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words));
         __m128i tooLow; // what the low half of the product is compared with, per lane
@@ -175,7 +176,8 @@ struct Avx2Lanes {
             drawn = _mm256_add_epi16(bits, bits);
             n = _mm256_add_epi16(_mm256_set1_epi16(10), _mm256_and_si256(isLetter, _mm256_set1_epi16(42)));
         }
-        const __m256i retry = _mm256_subs_epu16(_mm256_set1_epi16(short(retryBelow<kind>())), _mm256_mullo_epi16(drawn, n));
+        const __m256i retry = _mm256_subs_epu16(_mm256_set1_epi16(short(retryBelow<kind>())),
+                                                _mm256_mullo_epi16(drawn, n));
         if (!_mm256_testz_si256(retry, retry)) [[unlikely]]
             return false;
         const __m256i outcome = _mm256_mulhi_epu16(drawn, n);
