@@ -57,15 +57,24 @@ int generate(const Options &options, const Streams &streams)
     // The characters of a chunk are drawn in one go, then set out in lines.
     const std::size_t line = options.length + 1;
     const std::size_t linesPerChunk = std::max<std::size_t>(1, kOutputChunk / line);
-    std::vector<char> drawn(linesPerChunk * options.length);
-    std::vector<char> buffer(linesPerChunk * line);
+    // Each password is copied into its line in whole pieces of kPiece bytes,
+    // which the compiler turns into a load and a store each, rather than by
+    // a call to memcpy per line: the last piece may run up to kPiece - 1
+    // bytes beyond the password, into the next line (written over next) or
+    // this slack.
+    constexpr std::size_t kPiece = 16;
+    std::vector<char> drawn(linesPerChunk * options.length + kPiece);
+    std::vector<char> buffer(linesPerChunk * line + kPiece);
     int error = 0;
     for (std::uint64_t left = options.count; left > 0 && error == 0 && stopSignal == 0;) {
         const std::size_t lines = left < linesPerChunk ? std::size_t(left) : linesPerChunk;
         random.drawCharacters(options.kind, std::span<char>(drawn.data(), lines * options.length));
         for (std::size_t i = 0; i < lines; ++i) {
-            std::memcpy(buffer.data() + i * line, drawn.data() + i * options.length, options.length);
-            buffer[i * line + options.length] = '\n';
+            char *to = buffer.data() + i * line;
+            const char *from = drawn.data() + i * options.length;
+            for (std::size_t at = 0; at < options.length; at += kPiece)
+                std::memcpy(to + at, from + at, kPiece);
+            to[options.length] = '\n';
         }
         const long long chunkStart = streams.outPosition();
         error = streams.out(std::string_view(buffer.data(), lines * line));

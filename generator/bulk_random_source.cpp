@@ -2,11 +2,20 @@
 
 #include <sodium.h>
 
-// ZYK_NO_LANES: a build without the eight lanes, for bench_cli to set the
-// two side by side.
+// ZYK_NO_LANES: a build without lanes, ZYK_NO_WIDE_LANES one with only the
+// SSE2 lanes, for bench_cli to set beside the program.
 #if defined(__SSE2__) && !defined(ZYK_NO_LANES)
 #define ZYK_LANES 1
 #include <emmintrin.h>
+// The wider lanes are built for their instruction sets function by function
+// (target attributes) and picked at run time; the rest of the program stays
+// plain x86-64. Not on Windows: there GCC cannot align the stack to 32 bytes
+// (GCC bug 54412), so a spilled AVX register may be written to an address
+// that faults, and which registers spill is the compiler's choice.
+#if defined(__x86_64__) && !defined(_WIN32) && !defined(ZYK_NO_WIDE_LANES)
+#define ZYK_WIDE_LANES 1
+#include <immintrin.h>
+#endif
 #endif
 
 namespace zykgen {
@@ -78,50 +87,149 @@ constexpr char character(std::uint32_t product)
     }
 }
 
+// What the low 16 bits of a lane's product are compared with: below it,
+// the lane is drawn again. Kind 1 doubles its 15 bits first (see the AVX
+// lanes), which doubles the low half of the product.
+template <PasswordKind kind>
+constexpr int retryBelow()
+{
+    return kind == PasswordKind::LettersAndDigits ? 2 * 8 : int((std::uint32_t{1} << 16) % outcomes<kind>());
+}
+
+// Lanes that are not there: one or two characters at a time.
+struct NoLanes {
+    static constexpr std::size_t kWidth = 0;
+};
+
 #ifdef ZYK_LANES
 // Eight characters from 128 bits, the same way in eight 16-bit lanes at
 // once (SSE2, which every x86-64 processor has), written out only when
 // none needs a retry.
-template <PasswordKind kind>
-[[gnu::always_inline]] inline bool eightCharacters(__m128i bits, char *out)
-{
-    const auto all = [](int value) { return _mm_set1_epi16(static_cast<short>(value)); };
-    // 0 to 51 into A to Z, a to z
-    const auto letters = [&all](__m128i index) {
-        return _mm_add_epi16(_mm_add_epi16(index, all('A')), _mm_and_si128(_mm_cmpgt_epi16(index, all(25)), all(6)));
-    };
-    __m128i tooLow;  // what the low half of the product is compared with, per lane
-    __m128i low;
-    __m128i characters;
-    if constexpr (kind == PasswordKind::LettersAndDigits) {
-        const __m128i isLetter = _mm_srai_epi16(bits, 15);
-        const __m128i fifteen = _mm_and_si128(bits, all(0x7FFF));
-        const __m128i n = _mm_add_epi16(all(10), _mm_and_si128(isLetter, all(42)));
-        const __m128i productLow = _mm_mullo_epi16(fifteen, n);
-        const __m128i productHigh = _mm_mulhi_epu16(fifteen, n);
-        // the product over 2^15
-        const __m128i outcome = _mm_or_si128(_mm_slli_epi16(productHigh, 1), _mm_srli_epi16(productLow, 15));
-        low = _mm_and_si128(productLow, all(0x7FFF));
-        tooLow = all(8);
-        characters = _mm_or_si128(_mm_and_si128(isLetter, letters(outcome)),
-                                  _mm_andnot_si128(isLetter, _mm_add_epi16(outcome, all('0'))));
-    } else {
-        const __m128i n = all(int(outcomes<kind>()));
-        low = _mm_mullo_epi16(bits, n);
-        tooLow = all(int((std::uint32_t{1} << 16) % outcomes<kind>()));
-        const __m128i outcome = _mm_mulhi_epu16(bits, n);
-        if constexpr (kind == PasswordKind::DigitsOnly)
-            characters = _mm_add_epi16(outcome, all('0'));
-        else
-            characters = letters(outcome);
+struct Sse2Lanes {
+    static constexpr std::size_t kWidth = 8;
+
+    template <PasswordKind kind>
+    [[gnu::always_inline]] static inline bool draw(const std::uint32_t *words, char *out)
+    {
+        const auto all = [](int value) { return _mm_set1_epi16(static_cast<short>(value)); };
+        // 0 to 51 into A to Z, a to z
+        const auto letters = [&all](__m128i index) {
+            return _mm_add_epi16(_mm_add_epi16(index, all('A')),
+                                 _mm_and_si128(_mm_cmpgt_epi16(index, all(25)), all(6)));
+        };
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words));
+        __m128i tooLow; // what the low half of the product is compared with, per lane
+        __m128i low;
+        __m128i characters;
+        if constexpr (kind == PasswordKind::LettersAndDigits) {
+            const __m128i isLetter = _mm_srai_epi16(bits, 15);
+            const __m128i fifteen = _mm_and_si128(bits, all(0x7FFF));
+            const __m128i n = _mm_add_epi16(all(10), _mm_and_si128(isLetter, all(42)));
+            const __m128i productLow = _mm_mullo_epi16(fifteen, n);
+            const __m128i productHigh = _mm_mulhi_epu16(fifteen, n);
+            // the product over 2^15
+            const __m128i outcome = _mm_or_si128(_mm_slli_epi16(productHigh, 1), _mm_srli_epi16(productLow, 15));
+            low = _mm_and_si128(productLow, all(0x7FFF));
+            tooLow = all(8);
+            characters = _mm_or_si128(_mm_and_si128(isLetter, letters(outcome)),
+                                      _mm_andnot_si128(isLetter, _mm_add_epi16(outcome, all('0'))));
+        } else {
+            const __m128i n = all(int(outcomes<kind>()));
+            low = _mm_mullo_epi16(bits, n);
+            tooLow = all(retryBelow<kind>());
+            const __m128i outcome = _mm_mulhi_epu16(bits, n);
+            if constexpr (kind == PasswordKind::DigitsOnly)
+                characters = _mm_add_epi16(outcome, all('0'));
+            else
+                characters = letters(outcome);
+        }
+        // tooLow - low saturates to 0 exactly where low >= tooLow
+        const __m128i retry = _mm_subs_epu16(tooLow, low);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(retry, _mm_setzero_si128())) != 0xFFFF) [[unlikely]]
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(characters, characters));
+        return true;
     }
-    // tooLow - low saturates to 0 exactly where low >= tooLow
-    const __m128i retry = _mm_subs_epu16(tooLow, low);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(retry, _mm_setzero_si128())) != 0xFFFF) [[unlikely]]
-        return false;
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(characters, characters));
-    return true;
-}
+};
+#endif
+
+#ifdef ZYK_WIDE_LANES
+// The wide lanes are inlined only into the draw built for their instruction
+// set (flatten, below), never into plain code.
+
+// Sixteen characters from 256 bits. Kind 1 takes its 15 bits doubled (the
+// top bit shifted out): the high half of the product is then the product of
+// the 15 bits over 2^15, and the low half twice its remainder, so the one
+// multiply-high of the other kinds serves.
+struct Avx2Lanes {
+    static constexpr std::size_t kWidth = 16;
+
+    template <PasswordKind kind>
+    [[gnu::target("avx2")]] static bool draw(const std::uint32_t *words, char *out)
+    {
+        const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(words));
+        __m256i drawn = bits;
+        __m256i n = _mm256_set1_epi16(short(outcomes<kind>()));
+        __m256i isLetter = _mm256_setzero_si256();
+        if constexpr (kind == PasswordKind::LettersAndDigits) {
+            isLetter = _mm256_srai_epi16(bits, 15);
+            drawn = _mm256_add_epi16(bits, bits);
+            n = _mm256_add_epi16(_mm256_set1_epi16(10), _mm256_and_si256(isLetter, _mm256_set1_epi16(42)));
+        }
+        const __m256i retry = _mm256_subs_epu16(_mm256_set1_epi16(short(retryBelow<kind>())),
+                                                _mm256_mullo_epi16(drawn, n));
+        if (!_mm256_testz_si256(retry, retry)) [[unlikely]]
+            return false;
+        const __m256i outcome = _mm256_mulhi_epu16(drawn, n);
+        const __m256i digits = _mm256_add_epi16(outcome, _mm256_set1_epi16('0'));
+        const __m256i letters = _mm256_add_epi16(
+            _mm256_add_epi16(outcome, _mm256_set1_epi16('A')),
+            _mm256_and_si256(_mm256_cmpgt_epi16(outcome, _mm256_set1_epi16(25)), _mm256_set1_epi16(6)));
+        __m256i characters = letters;
+        if constexpr (kind == PasswordKind::DigitsOnly)
+            characters = digits;
+        else if constexpr (kind == PasswordKind::LettersAndDigits)
+            characters = _mm256_blendv_epi8(digits, letters, isLetter);
+        // packed per 128-bit half: the low 8 bytes of each half, side by side
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(characters, characters), 0b1000);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm256_castsi256_si128(packed));
+        return true;
+    }
+};
+
+// Thirty-two characters from 512 bits, as the AVX2 lanes, with masks.
+struct Avx512Lanes {
+    static constexpr std::size_t kWidth = 32;
+
+    template <PasswordKind kind>
+    [[gnu::target("avx512bw")]] static bool draw(const std::uint32_t *words, char *out)
+    {
+        const __m512i bits = _mm512_loadu_si512(words);
+        __m512i drawn = bits;
+        __m512i n = _mm512_set1_epi16(short(outcomes<kind>()));
+        __mmask32 isLetter = 0;
+        if constexpr (kind == PasswordKind::LettersAndDigits) {
+            isLetter = _mm512_movepi16_mask(bits);
+            drawn = _mm512_add_epi16(bits, bits);
+            n = _mm512_mask_blend_epi16(isLetter, _mm512_set1_epi16(10), _mm512_set1_epi16(52));
+        }
+        if (_mm512_cmplt_epu16_mask(_mm512_mullo_epi16(drawn, n), _mm512_set1_epi16(short(retryBelow<kind>()))))
+            [[unlikely]]
+            return false;
+        const __m512i outcome = _mm512_mulhi_epu16(drawn, n);
+        const __m512i digits = _mm512_add_epi16(outcome, _mm512_set1_epi16('0'));
+        const __m512i capitals = _mm512_add_epi16(outcome, _mm512_set1_epi16('A'));
+        const __m512i letters = _mm512_mask_add_epi16(capitals, _mm512_cmpgt_epu16_mask(outcome, _mm512_set1_epi16(25)),
+                                                      capitals, _mm512_set1_epi16(6));
+        __m512i characters = letters;
+        if constexpr (kind == PasswordKind::DigitsOnly)
+            characters = digits;
+        else if constexpr (kind == PasswordKind::LettersAndDigits)
+            characters = _mm512_mask_blend_epi16(isLetter, digits, letters);
+        _mm512_mask_cvtepi16_storeu_epi8(out, ~__mmask32{0}, characters);
+        return true;
+    }
+};
 #endif
 
 } // namespace
@@ -148,11 +256,12 @@ template <PasswordKind kind>
     }
 }
 
-// Eight characters from 128 bits, or two from 32, whenever none of them
-// needs a retry; else one the plain way. Either gives the very characters
-// drawOne gives one after the other.
-template <PasswordKind kind>
-void BulkRandomSource::fill(std::span<char> out)
+// As many characters as the lanes take from as many 16-bit halves of the
+// block, or two from 32 bits, whenever none of them needs a retry; else one
+// the plain way. Either gives the very characters drawOne gives one after
+// the other.
+template <PasswordKind kind, class Width>
+[[gnu::always_inline]] inline void BulkRandomSource::fill(std::span<char> out)
 {
     Position position = m_position;
     // on a copy, so that position itself can stay in registers
@@ -164,24 +273,23 @@ void BulkRandomSource::fill(std::span<char> out)
     };
     std::size_t i = 0;
     while (i + 2 <= out.size()) {
-#ifdef ZYK_LANES
-        // 128 bits straight from the block, after the 0 or 16 bits held,
-        // taken only when all eight characters come from them
-        const std::uint32_t *words = nextFourWords(position);
-        if (i + 8 <= out.size() && words && (position.count == 0 || position.count == 16)) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words));
-            // only after a retry are 16 bits held; the two cases swap rarely
-            const bool held = position.count == 16;
-            const __m128i bits = held ? _mm_insert_epi16(_mm_slli_si128(block, 2), int(position.bits), 0) : block;
-            if (eightCharacters<kind>(bits, &out[i])) [[likely]] {
-                advance(position);
-                if (held)
-                    position.bits = std::uint16_t(_mm_extract_epi16(block, 7));
-                i += 8;
-                continue;
+        if constexpr (Width::kWidth > 0) {
+            if (i + Width::kWidth <= out.size()) {
+                // The lanes start at a word of the block. Half a word is held
+                // only after a retry, until the next one: a character on its
+                // own uses it up.
+                if (position.count == 16) [[unlikely]] {
+                    out[i++] = drawAlone();
+                    continue;
+                }
+                const std::uint32_t *words = nextWords(position, Width::kWidth / 2);
+                if (words && position.count == 0 && Width::template draw<kind>(words, &out[i])) [[likely]] {
+                    advance(position, Width::kWidth / 2);
+                    i += Width::kWidth;
+                    continue;
+                }
             }
         }
-#endif
         const std::uint32_t bits = peekBits(position);
         const std::uint32_t low = product<kind>(bits & 0xFFFFu);
         const std::uint32_t high = product<kind>(bits >> 16);
@@ -199,22 +307,122 @@ void BulkRandomSource::fill(std::span<char> out)
     m_position = position;
 }
 
+// The draw of one lane width for each kind, one loop per kind, so that the
+// kind's draws are laid out without a branch on the kind inside.
+template <class Width>
+struct LaneDraw {
+    [[gnu::always_inline]] static inline void draw(BulkRandomSource &source, PasswordKind kind, std::span<char> out)
+    {
+        switch (kind) {
+        case PasswordKind::LettersAndDigits:
+            return source.fill<PasswordKind::LettersAndDigits, Width>(out);
+        case PasswordKind::DigitsOnly:
+            return source.fill<PasswordKind::DigitsOnly, Width>(out);
+        case PasswordKind::LettersOnly:
+            return source.fill<PasswordKind::LettersOnly, Width>(out);
+        }
+    }
+};
+
+namespace {
+
+[[gnu::flatten]] void drawWithoutLanes(BulkRandomSource &source, PasswordKind kind, std::span<char> out)
+{
+    LaneDraw<NoLanes>::draw(source, kind, out);
+}
+
+#ifdef ZYK_LANES
+[[gnu::flatten]] void drawWithSse2(BulkRandomSource &source, PasswordKind kind, std::span<char> out)
+{
+    LaneDraw<Sse2Lanes>::draw(source, kind, out);
+}
+#endif
+
+#ifdef ZYK_WIDE_LANES
+[[gnu::target("avx2"), gnu::flatten]] void drawWithAvx2(BulkRandomSource &source, PasswordKind kind,
+                                                        std::span<char> out)
+{
+    LaneDraw<Avx2Lanes>::draw(source, kind, out);
+}
+
+[[gnu::target("avx512bw"), gnu::flatten]] void drawWithAvx512(BulkRandomSource &source, PasswordKind kind,
+                                                              std::span<char> out)
+{
+    LaneDraw<Avx512Lanes>::draw(source, kind, out);
+}
+#endif
+
+} // namespace
+
+bool BulkRandomSource::canRun(Lanes lanes)
+{
+    switch (lanes) {
+    case Lanes::None:
+        return true;
+    case Lanes::Sse2:
+#ifdef ZYK_LANES
+        return true;
+#else
+        return false;
+#endif
+    case Lanes::Avx2:
+    case Lanes::Avx512:
+#ifdef ZYK_WIDE_LANES
+        // also asks whether the system saves the registers
+        __builtin_cpu_init();
+        return lanes == Lanes::Avx2 ? __builtin_cpu_supports("avx2") : __builtin_cpu_supports("avx512bw");
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+BulkRandomSource::Lanes BulkRandomSource::widestLanes()
+{
+    for (Lanes lanes : {Lanes::Avx512, Lanes::Avx2, Lanes::Sse2}) {
+        if (canRun(lanes))
+            return lanes;
+    }
+    return Lanes::None;
+}
+
+const char *BulkRandomSource::name(Lanes lanes)
+{
+    switch (lanes) {
+    case Lanes::None:
+        return "none";
+    case Lanes::Sse2:
+        return "SSE2";
+    case Lanes::Avx2:
+        return "AVX2";
+    case Lanes::Avx512:
+        return "AVX-512";
+    }
+    return "?";
+}
+
 void BulkRandomSource::drawCharacters(PasswordKind kind, std::span<char> out)
 {
-    // One loop per kind, so that the kind's draws are laid out without a
-    // branch on the kind inside.
-    switch (kind) {
-    case PasswordKind::LettersAndDigits:
-        return fill<PasswordKind::LettersAndDigits>(out);
-    case PasswordKind::DigitsOnly:
-        return fill<PasswordKind::DigitsOnly>(out);
-    case PasswordKind::LettersOnly:
-        return fill<PasswordKind::LettersOnly>(out);
+    switch (m_lanes) {
+#ifdef ZYK_WIDE_LANES
+    case Lanes::Avx512:
+        return drawWithAvx512(*this, kind, out);
+    case Lanes::Avx2:
+        return drawWithAvx2(*this, kind, out);
+#endif
+#ifdef ZYK_LANES
+    case Lanes::Sse2:
+        return drawWithSse2(*this, kind, out);
+#endif
+    default:
+        return drawWithoutLanes(*this, kind, out);
     }
 }
 
-BulkRandomSource::BulkRandomSource(BlockFiller filler)
+BulkRandomSource::BulkRandomSource(BlockFiller filler, Lanes lanes)
     : m_filler(std::move(filler))
+    , m_lanes(canRun(lanes) ? lanes : widestLanes())
     , m_block(new std::uint32_t[kBlockWords])
 {
 }
